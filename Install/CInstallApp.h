@@ -1,7 +1,7 @@
 #pragma once
 // The installer's application object: start-up runs every step up to the modal wizard.
 
-#include "OvGraphicalApp.h"
+#include "Toolkit/OvGraphicalApp.h"
 
 class CInstallApp : public OvGraphicalApp {
 public:

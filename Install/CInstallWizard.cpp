@@ -1,6 +1,6 @@
-#include "CInstallWizard.h"
+#include "Install/CInstallWizard.h"
 
-#include "OvLog.h"
+#include "Core/Text/OvLog.h"
 
 CInstallWizard::Result CInstallWizard::RunModal(HWND)
 {

@@ -1,6 +1,6 @@
-#include "InstallConfiguration.h"
+#include "Install/InstallConfiguration.h"
 
-#include "OvStringArray.h"
+#include "Core/Text/OvStringArray.h"
 
 bool ParseCommandLine(const wchar_t* text)
 {

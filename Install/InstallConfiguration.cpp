@@ -1,11 +1,11 @@
-#include "InstallConfiguration.h"
+#include "Install/InstallConfiguration.h"
 
-#include "OvFileSystem.h"
-#include "OvLog.h"
-#include "OvProductPaths.h"
-#include "OvStringFormat.h"
-#include "OvStringNumbers.h"
-#include "OvXmlDocument.h"
+#include "Core/Files/OvFileSystem.h"
+#include "Core/Text/OvLog.h"
+#include "Core/Runtime/OvProductPaths.h"
+#include "Core/Text/OvStringFormat.h"
+#include "Core/Text/OvStringNumbers.h"
+#include "Core/Xml/OvXmlDocument.h"
 
 #include <windows.h>
 

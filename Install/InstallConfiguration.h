@@ -2,7 +2,7 @@
 // The installer's one record of command-line flags, Install.xml values, wizard choices,
 // previous-installation findings and copy results. Touched only on the user-interface thread.
 
-#include "OvStringArray.h"
+#include "Core/Text/OvStringArray.h"
 
 struct InstallConfiguration {
     bool silent = false;

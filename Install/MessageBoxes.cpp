@@ -1,8 +1,8 @@
-#include "MessageBoxes.h"
+#include "Install/MessageBoxes.h"
 
-#include "MessageRequest.h"
-#include "OvLog.h"
-#include "OvProductLibraries.h"
+#include "Core/Base/MessageRequest.h"
+#include "Core/Text/OvLog.h"
+#include "Core/Runtime/OvProductLibraries.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The installer's message helpers; every message goes through the tools library's box service.
 
-#include "OvString.h"
+#include "Core/Text/OvString.h"
 
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;

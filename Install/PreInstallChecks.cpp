@@ -1,6 +1,6 @@
-#include "PreInstallChecks.h"
+#include "Install/PreInstallChecks.h"
 
-#include "OvLog.h"
+#include "Core/Text/OvLog.h"
 
 bool RunPreInstallChecks()
 {

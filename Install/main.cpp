@@ -1,4 +1,4 @@
-#include "CInstallApp.h"
+#include "Install/CInstallApp.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR, int show)
 {

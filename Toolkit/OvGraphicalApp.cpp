@@ -1,4 +1,4 @@
-#include "OvGraphicalApp.h"
+#include "Toolkit/OvGraphicalApp.h"
 
 #include <mutex>
 

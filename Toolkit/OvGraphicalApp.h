@@ -2,7 +2,7 @@
 // An application object of a program with windows: at exit it unregisters the window classes
 // that the toolkit registered for it.
 
-#include "OvExecutableApp.h"
+#include "Core/Runtime/OvExecutableApp.h"
 
 class OvGraphicalApp : public OvExecutableApp {
 public:

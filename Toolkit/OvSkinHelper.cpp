@@ -1,7 +1,7 @@
-#include "OvSkinHelper.h"
+#include "Toolkit/OvSkinHelper.h"
 
-#include "OvFileSystem.h"
-#include "OvProductPaths.h"
+#include "Core/Files/OvFileSystem.h"
+#include "Core/Runtime/OvProductPaths.h"
 
 namespace OvSkinHelper {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Skin look-up helpers of the toolkit.
 
-#include "OvString.h"
+#include "Core/Text/OvString.h"
 
 namespace OvSkinHelper {
 // The skin path for a preferred skin name: the user's stored standard-view skin when there is one,

@@ -1,8 +1,8 @@
 // The product's image library "OvImage.dll": its entry point and the initialise and uninitialise
 // calls. The drawing services come with the window toolkit; until then it hands out none.
 
-#include "OvProductLibraryInterfaces.h"
-#include "StandInRecord.h"
+#include "Core/Runtime/OvProductLibraryInterfaces.h"
+#include "Product/StandInRecord/StandInRecord.h"
 
 #include <string>
 

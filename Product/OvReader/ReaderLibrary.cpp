@@ -1,7 +1,7 @@
 // The product's reader library "OvReader.dll": its initialise and uninitialise entries. The reader
 // entries come with the downloading code; until then the library has none.
 
-#include "StandInRecord.h"
+#include "Product/StandInRecord/StandInRecord.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ButtonDialog.h"
+#include "Product/OvTools/ButtonDialog.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // A modal dialog built in memory: a text above a row of buttons, or a list to choose from.
 // Real windows (class "#32770", static and button controls), so tests can read and press them.
 
-#include "OvStringArray.h"
+#include "Core/Text/OvStringArray.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "FileSystemService.h"
+#include "Product/OvTools/FileSystemService.h"
 
-#include "OvFileSystem.h"
+#include "Core/Files/OvFileSystem.h"
 
 namespace {
 

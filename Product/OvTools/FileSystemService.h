@@ -1,7 +1,7 @@
 #pragma once
 // Folder and file tests. A path is valid when its drive or share can be reached.
 
-#include "OvToolsInterface.h"
+#include "Core/Runtime/OvToolsInterface.h"
 
 class FileSystemService : public IOvFileSystemService {
 public:

@@ -1,6 +1,6 @@
-#include "IniDocument.h"
+#include "Product/OvTools/IniDocument.h"
 
-#include "OvStringFormat.h"
+#include "Core/Text/OvStringFormat.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // A strict reader of the library's INI files (UTF-8): "[Section]" lines and "Name=Value" lines,
 // blank lines and comments (';' or '#'). Anything else makes the file malformed.
 
-#include "OvString.h"
+#include "Core/Text/OvString.h"
 
 #include <map>
 #include <string>

@@ -1,9 +1,9 @@
-#include "LanguageService.h"
+#include "Product/OvTools/LanguageService.h"
 
-#include "ButtonDialog.h"
-#include "OvFileSystem.h"
-#include "StandInRecord.h"
-#include "ToolsLibrary.h"
+#include "Product/OvTools/ButtonDialog.h"
+#include "Core/Files/OvFileSystem.h"
+#include "Product/StandInRecord/StandInRecord.h"
+#include "Product/OvTools/ToolsLibrary.h"
 
 namespace {
 const wchar_t* const kBuiltIn = L"English";

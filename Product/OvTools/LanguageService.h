@@ -4,9 +4,9 @@
 // The current language is the "General" setting "Language" (default from the product
 // description's "/*/General/Language", else English).
 
-#include "IniDocument.h"
-#include "OvStringArray.h"
-#include "OvToolsInterface.h"
+#include "Product/OvTools/IniDocument.h"
+#include "Core/Text/OvStringArray.h"
+#include "Core/Runtime/OvToolsInterface.h"
 
 class ToolsLibrary;
 

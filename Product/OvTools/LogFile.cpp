@@ -1,7 +1,7 @@
-#include "LogFile.h"
+#include "Product/OvTools/LogFile.h"
 
-#include "OvProductPaths.h"
-#include "OvStringFormat.h"
+#include "Core/Runtime/OvProductPaths.h"
+#include "Core/Text/OvStringFormat.h"
 
 #include <string>
 

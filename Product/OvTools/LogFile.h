@@ -2,7 +2,7 @@
 // The installation log: "%TEMP%\Orvane Install Wizard.log", UTF-8, appended to by every run.
 // Each line: date and time, process id, scope, text.
 
-#include "OvToolsInterface.h"
+#include "Core/Runtime/OvToolsInterface.h"
 
 class LogFile : public IOvDiagnostics {
 public:

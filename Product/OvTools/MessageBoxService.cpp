@@ -1,9 +1,9 @@
-#include "MessageBoxService.h"
+#include "Product/OvTools/MessageBoxService.h"
 
-#include "ButtonDialog.h"
-#include "LogFile.h"
-#include "MessageRequest.h"
-#include "OvStringFormat.h"
+#include "Product/OvTools/ButtonDialog.h"
+#include "Product/OvTools/LogFile.h"
+#include "Core/Base/MessageRequest.h"
+#include "Core/Text/OvStringFormat.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Modal message boxes from a MessageRequest. Every box shown is written to the log with its
 // title, text and answer.
 
-#include "OvToolsInterface.h"
+#include "Core/Runtime/OvToolsInterface.h"
 
 class LogFile;
 

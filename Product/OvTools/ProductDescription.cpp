@@ -1,7 +1,7 @@
-#include "ProductDescription.h"
+#include "Product/OvTools/ProductDescription.h"
 
-#include "OvFileSystem.h"
-#include "OvStringFormat.h"
+#include "Core/Files/OvFileSystem.h"
+#include "Core/Text/OvStringFormat.h"
 
 #include <cwchar>
 

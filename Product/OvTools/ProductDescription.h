@@ -3,8 +3,8 @@
 // Path queries "/*/Section/Name" (any root name) read [Section] Name; deeper paths
 // "/*/A/B/Name" read [A/B] Name.
 
-#include "IniDocument.h"
-#include "OvToolsInterface.h"
+#include "Product/OvTools/IniDocument.h"
+#include "Core/Runtime/OvToolsInterface.h"
 
 class ProductDescription : public OvProductInfo {
 public:

@@ -1,4 +1,4 @@
-#include "SettingsSection.h"
+#include "Product/OvTools/SettingsSection.h"
 
 #include <cwchar>
 

@@ -2,7 +2,7 @@
 // One section of the product's stored settings:
 // HKEY_CURRENT_USER "Software\Orvane\<product name form 3>\<section>".
 
-#include "OvToolsInterface.h"
+#include "Core/Runtime/OvToolsInterface.h"
 
 class SettingsSection : public IOvSettingsSection {
 public:

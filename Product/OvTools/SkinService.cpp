@@ -1,7 +1,7 @@
-#include "SkinService.h"
+#include "Product/OvTools/SkinService.h"
 
-#include "LogFile.h"
-#include "OvFileSystem.h"
+#include "Product/OvTools/LogFile.h"
+#include "Core/Files/OvFileSystem.h"
 
 void SkinService::SetTitleBarIcon(const wchar_t* name)
 {

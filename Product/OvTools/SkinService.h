@@ -1,7 +1,7 @@
 #pragma once
 // The skin service: remembers the title-bar icon name and the loaded skin folder.
 
-#include "OvToolsInterface.h"
+#include "Core/Runtime/OvToolsInterface.h"
 
 class LogFile;
 

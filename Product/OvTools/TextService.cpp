@@ -1,6 +1,6 @@
-#include "TextService.h"
+#include "Product/OvTools/TextService.h"
 
-#include "OvStringSearch.h"
+#include "Core/Text/OvStringSearch.h"
 
 #include <cwchar>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Search and ordering of texts; modes 1 and 3 ignore case.
 
-#include "OvToolsInterface.h"
+#include "Core/Runtime/OvToolsInterface.h"
 
 class TextService : public IOvTextService {
 public:

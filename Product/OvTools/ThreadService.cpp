@@ -1,4 +1,4 @@
-#include "ThreadService.h"
+#include "Product/OvTools/ThreadService.h"
 
 #include <algorithm>
 

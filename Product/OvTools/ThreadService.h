@@ -3,7 +3,7 @@
 // registered thread are delivered on the thread that opened the service (the one that
 // initialised the library), while the thread stays registered.
 
-#include "OvToolsInterface.h"
+#include "Core/Runtime/OvToolsInterface.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "ToolsLibrary.h"
+#include "Product/OvTools/ToolsLibrary.h"
 
-#include "OvFileSystem.h"
-#include "OvStringFormat.h"
-#include "StandInRecord.h"
+#include "Core/Files/OvFileSystem.h"
+#include "Core/Text/OvStringFormat.h"
+#include "Product/StandInRecord/StandInRecord.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #pragma once
 // The tools library object handed out by GetOvToolsDLL.
 
-#include "FileSystemService.h"
-#include "LanguageService.h"
-#include "LogFile.h"
-#include "MessageBoxService.h"
-#include "ProductDescription.h"
-#include "SettingsSection.h"
-#include "SkinService.h"
-#include "TextService.h"
-#include "ThreadService.h"
+#include "Product/OvTools/FileSystemService.h"
+#include "Product/OvTools/LanguageService.h"
+#include "Product/OvTools/LogFile.h"
+#include "Product/OvTools/MessageBoxService.h"
+#include "Product/OvTools/ProductDescription.h"
+#include "Product/OvTools/SettingsSection.h"
+#include "Product/OvTools/SkinService.h"
+#include "Product/OvTools/TextService.h"
+#include "Product/OvTools/ThreadService.h"
 
 #include <map>
 #include <memory>

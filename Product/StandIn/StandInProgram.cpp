@@ -1,7 +1,7 @@
 // A product program stand-in: appends its path and command line to
 // "%TEMP%\Orvane Product Calls.log" (UTF-8, one line a call) and exits with code 0.
 
-#include "OvProductPaths.h"
+#include "Core/Runtime/OvProductPaths.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "StandInRecord.h"
+#include "Product/StandInRecord/StandInRecord.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Times string library operations against straightforward std::wstring code doing the same work,
 // in the same run, and prints the time ratios (library time / std::wstring time).
 
-#include "OvStringArray.h"
-#include "OvStringFormat.h"
+#include "Core/Text/OvStringArray.h"
+#include "Core/Text/OvStringFormat.h"
 
 #include <windows.h>
 

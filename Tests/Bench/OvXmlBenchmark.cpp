@@ -2,8 +2,8 @@
 // system's XML parser (MSXML through COM), and prints the throughput of both and their ratio.
 // Usage: OvXmlBenchmark [megabytes] [runs]
 
-#include "OvStringEncoding.h"
-#include "OvXmlDocument.h"
+#include "Core/Text/OvStringEncoding.h"
+#include "Core/Xml/OvXmlDocument.h"
 
 #include <windows.h>
 #include <msxml2.h>

@@ -11,7 +11,7 @@
 //   wait-close [--title T] [--class C] [--timeout MS]
 // Exit code 0 on success, 1 when the window or button was not found in time, 2 on bad arguments.
 
-#include "OvProcessInfo.h"
+#include "Core/Runtime/OvProcessInfo.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // A second module for the process-block tests: finds the block of its process by name and reads
 // it through the block's layout, without the base library's accessors.
 
-#include "OvProcessInfo.h"
+#include "Core/Runtime/OvProcessInfo.h"
 
 #include <windows.h>
 

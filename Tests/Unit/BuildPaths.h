@@ -1,7 +1,7 @@
 #pragma once
 // Files of the build, passed in by the build as Unix paths and reached through Wine's Z: drive.
 
-#include "OvString.h"
+#include "Core/Text/OvString.h"
 
 inline OvString BuildFile(const wchar_t* unixPath)
 {

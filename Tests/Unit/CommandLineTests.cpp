@@ -1,5 +1,5 @@
-#include "InstallConfiguration.h"
-#include "OvExecutableApp.h"
+#include "Install/InstallConfiguration.h"
+#include "Core/Runtime/OvExecutableApp.h"
 
 #include <gtest/gtest.h>
 

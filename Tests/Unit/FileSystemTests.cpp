@@ -1,7 +1,7 @@
 // File-system helpers on the real file system of the test prefix, in a folder made per test.
 
-#include "OvStringNumbers.h"
-#include "ToolsFolder.h"
+#include "Core/Text/OvStringNumbers.h"
+#include "Tests/Unit/ToolsFolder.h"
 
 namespace {
 

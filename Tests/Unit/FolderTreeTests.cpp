@@ -1,11 +1,11 @@
 // Locations, folder enumeration, deletion with keep lists, emptiness, copying and moving trees,
 // on the real file system of the test prefix.
 
-#include "DirectoryEnumerator.h"
-#include "OvFileLocation.h"
-#include "OvMoveCopyDirectory.h"
-#include "OvSharedMemory.h"
-#include "ToolsFolder.h"
+#include "Core/Files/DirectoryEnumerator.h"
+#include "Core/Files/OvFileLocation.h"
+#include "Core/Files/OvMoveCopyDirectory.h"
+#include "Core/Runtime/OvSharedMemory.h"
+#include "Tests/Unit/ToolsFolder.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
-#include "InstallConfiguration.h"
-#include "OvFileSystem.h"
-#include "OvStringFormat.h"
+#include "Install/InstallConfiguration.h"
+#include "Core/Files/OvFileSystem.h"
+#include "Core/Text/OvStringFormat.h"
 
 #include <windows.h>
 

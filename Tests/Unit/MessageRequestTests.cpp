@@ -1,4 +1,4 @@
-#include "MessageRequest.h"
+#include "Core/Base/MessageRequest.h"
 
 #include <gtest/gtest.h>
 

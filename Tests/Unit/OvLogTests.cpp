@@ -1,8 +1,8 @@
 // The log scope and reports, read back from the tools library's log; the elapsed-time timers.
 
-#include "OvLog.h"
-#include "OvTimer.h"
-#include "ToolsLoaded.h"
+#include "Core/Text/OvLog.h"
+#include "Core/Base/OvTimer.h"
+#include "Tests/Unit/ToolsLoaded.h"
 
 #include <gtest/gtest.h>
 

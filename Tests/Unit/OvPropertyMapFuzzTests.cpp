@@ -1,9 +1,9 @@
 // Seeded fuzzing of the readers of stored property texts: token streams and tagged XML texts,
 // random and mutated from valid ones.
 
-#include "OvPropertyMap.h"
-#include "OvPropertyMapTestSupport.h"
-#include "OvStoredFormats.h"
+#include "Core/Props/OvPropertyMap.h"
+#include "Tests/Unit/OvPropertyMapTestSupport.h"
+#include "Core/Props/OvStoredFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Number texts where the locale writes a decimal comma. The string library works out the
 // separator once per process, so this program sets the locale before any test runs.
 
-#include "OvPropertyMap.h"
-#include "OvPropertyMapTestSupport.h"
-#include "OvStoredFormats.h"
-#include "OvStringNumbers.h"
+#include "Core/Props/OvPropertyMap.h"
+#include "Tests/Unit/OvPropertyMapTestSupport.h"
+#include "Core/Props/OvStoredFormats.h"
+#include "Core/Text/OvStringNumbers.h"
 
 #include <gtest/gtest.h>
 

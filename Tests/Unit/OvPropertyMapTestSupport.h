@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the property map tests.
 
-#include "OvPropertyMap.h"
+#include "Core/Props/OvPropertyMap.h"
 
 #include <cstdio>
 #include <ostream>

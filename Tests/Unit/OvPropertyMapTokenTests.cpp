@@ -1,6 +1,6 @@
-#include "OvPropertyMap.h"
-#include "OvPropertyMapTestSupport.h"
-#include "OvStringNumbers.h"
+#include "Core/Props/OvPropertyMap.h"
+#include "Tests/Unit/OvPropertyMapTestSupport.h"
+#include "Core/Text/OvStringNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "OvPropertyMap.h"
-#include "OvPropertyMapTestSupport.h"
-#include "OvXmlDocument.h"
+#include "Core/Props/OvPropertyMap.h"
+#include "Tests/Unit/OvPropertyMapTestSupport.h"
+#include "Core/Xml/OvXmlDocument.h"
 
 #include <gtest/gtest.h>
 

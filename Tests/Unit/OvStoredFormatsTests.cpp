@@ -1,5 +1,5 @@
-#include "OvPropertyMapTestSupport.h"
-#include "OvStoredFormats.h"
+#include "Tests/Unit/OvPropertyMapTestSupport.h"
+#include "Core/Props/OvStoredFormats.h"
 
 #include <gtest/gtest.h>
 

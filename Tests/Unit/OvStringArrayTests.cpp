@@ -1,6 +1,6 @@
-#include "OvQSort.h"
-#include "OvStringArray.h"
-#include "OvStringSearch.h"
+#include "Core/Threads/OvQSort.h"
+#include "Core/Text/OvStringArray.h"
+#include "Core/Text/OvStringSearch.h"
 
 #include <gtest/gtest.h>
 

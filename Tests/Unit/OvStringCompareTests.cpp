@@ -1,5 +1,5 @@
-#include "OvString.h"
-#include "OvStringSearch.h"
+#include "Core/Text/OvString.h"
+#include "Core/Text/OvStringSearch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OvStringBase64.h"
-#include "OvStringEncoding.h"
+#include "Core/Text/OvStringBase64.h"
+#include "Core/Text/OvStringEncoding.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "OvStringEntities.h"
+#include "Core/Text/OvStringEntities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OvStringFormat.h"
-#include "OvStringNumbers.h"
+#include "Core/Text/OvStringFormat.h"
+#include "Core/Text/OvStringNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OvStringNames.h"
+#include "Core/Text/OvStringNames.h"
 
 #include <gtest/gtest.h>
 

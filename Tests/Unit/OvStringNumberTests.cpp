@@ -1,4 +1,4 @@
-#include "OvStringNumbers.h"
+#include "Core/Text/OvStringNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OvString.h"
+#include "Core/Text/OvString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OvStringArray.h"
-#include "OvStringFormat.h"
+#include "Core/Text/OvStringArray.h"
+#include "Core/Text/OvStringFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "OvString.h"
-#include "OvStringLeadingCharacters.h"
-#include "OvStringTokens.h"
+#include "Core/Text/OvString.h"
+#include "Core/Text/OvStringLeadingCharacters.h"
+#include "Core/Text/OvStringTokens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "BuildPaths.h"
-#include "OvProductLibraries.h"
-#include "OvStringArray.h"
-#include "OvStringSearch.h"
+#include "Tests/Unit/BuildPaths.h"
+#include "Core/Runtime/OvProductLibraries.h"
+#include "Core/Text/OvStringArray.h"
+#include "Core/Text/OvStringSearch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // OvThread: start, the bounded and forceful stop, registration with the tools library, and
 // IsMainThread.
 
-#include "OvLock.h"
-#include "OvProcessInfo.h"
-#include "OvProductLibraries.h"
-#include "OvQSort.h"
-#include "OvStringFormat.h"
-#include "OvThread.h"
-#include "ToolsLoaded.h"
+#include "Core/Base/OvLock.h"
+#include "Core/Runtime/OvProcessInfo.h"
+#include "Core/Runtime/OvProductLibraries.h"
+#include "Core/Threads/OvQSort.h"
+#include "Core/Text/OvStringFormat.h"
+#include "Core/Threads/OvThread.h"
+#include "Tests/Unit/ToolsLoaded.h"
 
 #include <gtest/gtest.h>
 

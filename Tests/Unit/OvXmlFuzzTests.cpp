@@ -2,7 +2,7 @@
 // ones must be parsed and queried without a crash, with an index and messages that stay inside
 // the text.
 
-#include "OvXmlDocument.h"
+#include "Core/Xml/OvXmlDocument.h"
 
 #include <gtest/gtest.h>
 

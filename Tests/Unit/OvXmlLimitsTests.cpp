@@ -2,8 +2,8 @@
 // and end-tag length (10 bits). Such an element is left out of the index together with its
 // content and the document is reported not well formed; nothing wraps around.
 
-#include "OvXmlDocument.h"
-#include "OvStringFormat.h"
+#include "Core/Xml/OvXmlDocument.h"
+#include "Core/Text/OvStringFormat.h"
 
 #include <gtest/gtest.h>
 

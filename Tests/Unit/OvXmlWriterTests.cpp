@@ -1,4 +1,4 @@
-#include "OvXmlDocument.h"
+#include "Core/Xml/OvXmlDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // ParallelFor: every index exactly once, on at most the worker limit of threads.
 
-#include "ParallelFor.h"
+#include "Core/Threads/ParallelFor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ToolsFolder.h"
-#include "OvFileSystem.h"
-#include "OvProcessInfo.h"
-#include "OvProductPaths.h"
-#include "OvStringFormat.h"
+#include "Tests/Unit/ToolsFolder.h"
+#include "Core/Files/OvFileSystem.h"
+#include "Core/Runtime/OvProcessInfo.h"
+#include "Core/Runtime/OvProductPaths.h"
+#include "Core/Text/OvStringFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // processes) holding the built tools library and a product description whose settings key is
 // also the process's own. Files and settings are removed afterwards.
 
-#include "BuildPaths.h"
-#include "OvFileSystem.h"
-#include "OvProductLibraries.h"
-#include "OvProductPaths.h"
-#include "OvStringFormat.h"
+#include "Tests/Unit/BuildPaths.h"
+#include "Core/Files/OvFileSystem.h"
+#include "Core/Runtime/OvProductLibraries.h"
+#include "Core/Runtime/OvProductPaths.h"
+#include "Core/Text/OvStringFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The tools library loaded for real through its entry point, from a folder made per test.
 
-#include "ToolsFolder.h"
+#include "Tests/Unit/ToolsFolder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ToolsLoaded.h"
+#include "Tests/Unit/ToolsLoaded.h"
 
-#include "OvProductLibraries.h"
-#include "OvProductPaths.h"
-#include "OvStringFormat.h"
+#include "Core/Runtime/OvProductLibraries.h"
+#include "Core/Runtime/OvProductPaths.h"
+#include "Core/Text/OvStringFormat.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // Test support: the stand-in tools library loaded for a test, the lines this process writes to
 // its log, and message pumping.
 
-#include "OvString.h"
-#include "ToolsFolder.h"
+#include "Core/Text/OvString.h"
+#include "Tests/Unit/ToolsFolder.h"
 
 #include <gtest/gtest.h>
 
