@@ -1,4 +1,5 @@
 #include "Install/CInstallApp.h"
+#include "Install/InstallTexts.h"
 
 #include "Install/CInstallWizard.h"
 #include "Install/InstallConfiguration.h"
@@ -145,9 +146,9 @@ bool CInstallApp::RefuseAnotherInstance()
 {
     if (mutexError_ != ERROR_ALREADY_EXISTS && mutexError_ != ERROR_ACCESS_DENIED) return false;
     OvLogWrite(L"CInstallApp::Startup", L"Another installer is running");
-    OvString text = TranslateText(L"Another instance of the Orvane installer is already running on this system.\r\n\r\n");
-    text += TranslateText(L"Please finish any other Orvane installations and try again.");
-    ShowMessage(text, TranslateText(L"Orvane Installer"));
+    OvString text = TranslateText(kTextAnotherInstance);
+    text += TranslateText(kTextFinishOtherInstallations);
+    ShowMessage(text, TranslateText(kTitleInstaller));
     return true;
 }
 
