@@ -3,10 +3,23 @@
 set(OV_SAMPLE_DIST ${CMAKE_BINARY_DIR}/sample-dist)
 set(OV_SAMPLE_SOURCE ${PROJECT_SOURCE_DIR}/Product/SampleDistribution)
 
+# The default skin and a deliberately sparse one for fallback tests, drawn by a script.
+set(OV_SKINS ${CMAKE_BINARY_DIR}/skins)
+add_custom_command(
+  OUTPUT "${OV_SKINS}/Standard View/main.xml" "${OV_SKINS}/Sparse/main.xml"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${OV_SKINS}"
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/make-skin.py "${OV_SKINS}/Standard View"
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/make-skin.py "${OV_SKINS}/Sparse" --sparse
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-skin.py
+  COMMENT "Drawing the skins"
+  VERBATIM)
+add_custom_target(skins DEPENDS "${OV_SKINS}/Standard View/main.xml")
+
 add_custom_target(sample-dist ALL
   COMMAND ${CMAKE_COMMAND}
     -DDIST=${OV_SAMPLE_DIST}
     -DSOURCE=${OV_SAMPLE_SOURCE}
+    "-DSKIN=${OV_SKINS}/Standard View"
     -DSETUP=$<TARGET_FILE:Setup>
     -DTOOLS=$<TARGET_FILE:OvTools>
     -DIMAGE=$<TARGET_FILE:OvImage>
@@ -14,6 +27,6 @@ add_custom_target(sample-dist ALL
     -DMAIN=$<TARGET_FILE:AuroraHallMain>
     -DLAUNCHER=$<TARGET_FILE:AuroraCoreLauncher>
     -P ${PROJECT_SOURCE_DIR}/cmake/AssembleDistribution.cmake
-  DEPENDS Setup OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher
+  DEPENDS skins Setup OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher
   COMMENT "Assembling the sample distribution"
   VERBATIM)
