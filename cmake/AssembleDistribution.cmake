@@ -13,3 +13,6 @@ file(COPY_FILE ${MAIN} "${DIST}/Kestrel Deck/Aurora Hall.exe")
 file(COPY_FILE ${LAUNCHER} "${DIST}/System/Always Overwrite/Aurora Core Launcher.exe")
 file(COPY_FILE ${SOURCE}/license.txt "${DIST}/license.txt")
 file(COPY_FILE ${SOURCE}/Install.xml "${DIST}/Install.xml")
+# The installer's resources: below "Data\" beside the installer.
+file(MAKE_DIRECTORY "${DIST}/Data/Default Resources")
+file(COPY_FILE ${SOURCE}/FileAssociations.xml "${DIST}/Data/Default Resources/FileAssociations.xml")
