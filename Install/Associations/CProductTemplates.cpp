@@ -1,6 +1,8 @@
 #include "Install/Associations/CProductTemplates.h"
 
 #include "Core/Runtime/OvProductLibraries.h"
+#include "Core/Runtime/OvProductPaths.h"
+#include "Install/Associations/CResourceFiles.h"
 #include "Install/InstallTexts.h"
 
 namespace {
@@ -178,6 +180,28 @@ OvStringArray CProductTemplates::Build(const CTemplateValues& values)
     t.Text(players, L"AppName", L"[PRODUCTNAME]");
     t.Text(players, L"ExePath", L"[EXEPATH]");
     return t.Take();
+}
+
+CTemplateValues CProductTemplates::ProductValues(const OvString& productWithVersion, const OvString& launcherPath)
+{
+    CTemplateValues values;
+    values.installDir = GetInstallFolder();
+    values.systemDir = GetSystemFolder();
+    values.currentDir = GetProgramFolder();
+    if (OvProductInfo* info = GetProductInfo()) {
+        values.productName = info->GetName(0);
+        values.mainFileName = info->GetMainFileName();
+        values.launcherName = info->GetLauncherFileName();
+    }
+    values.productWithVersion = productWithVersion;
+    values.launcherPath = launcherPath;
+    values.findArt = [](const OvString& name) { return CResourceFiles::Find(3, name); };
+    using IsWow64ProcessProc = BOOL(WINAPI*)(HANDLE, BOOL*);
+    const auto isWow64 = reinterpret_cast<IsWow64ProcessProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "IsWow64Process")));
+    BOOL wow64 = FALSE;
+    values.windows64 = isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
+    return values;
 }
 
 bool CProductTemplates::Expand(const CTemplateValues& values, std::vector<CRegistryWrite>& writes)

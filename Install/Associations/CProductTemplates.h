@@ -14,6 +14,11 @@ public:
     // "Applications\[LAUNCHERNAME]" records and the browser trust entry are left out.
     static OvStringArray Build(const CTemplateValues& values);
 
+    // The values on this machine: the install, system and installer folders, the product
+    // description's name (form 0), main and launcher file names, the art folders for [CUSTOMART]
+    // and whether Windows is 64-bit; the product key and the launcher path are the writer's.
+    static CTemplateValues ProductValues(const OvString& productWithVersion, const OvString& launcherPath);
+
     // Expands Build(values): the concrete writes (empty and false when refused).
     static bool Expand(const CTemplateValues& values, std::vector<CRegistryWrite>& writes);
 };

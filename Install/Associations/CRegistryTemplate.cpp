@@ -212,7 +212,7 @@ bool CRegistryTemplate::Expand(const OvStringArray& lines, const CTemplateValues
         }
     }
     if (faultCount) {
-        OvLogWrite(kScope, OvFormat(L"%s refused: %d malformed lines, nothing is written from it", name, faultCount));
+        OvLogWrite(kScope, OvFormat(L"%s refused, nothing is written from it; malformed lines: %d", name, faultCount));
         return false;
     }
     writes.swap(expanded);

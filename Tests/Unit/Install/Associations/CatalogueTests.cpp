@@ -440,3 +440,25 @@ TEST_F(Catalogue, AFailedBuildIsReportedOnceAndGivesNoCatalogue)
 }
 
 }  // namespace
+
+namespace {
+
+// The process-wide catalogue, built on first use by several threads at once from the product's
+// resource folder beside this program (the sample catalogue is copied there by the build).
+TEST(ProcessCatalogue, IsBuiltOnceFromTheResourceFolder)
+{
+    int failures = 0;
+    CCatalogueHolder::SetProcessFailureHandler([&](const CCatalogueFault&) { ++failures; });
+    constexpr int kThreads = 6;
+    const CFileTypeCatalogue* seen[kThreads] = {};
+    RunTogether(kThreads, [&](int i) { seen[i] = CFileTypeCatalogue::Get(); });
+    CCatalogueHolder::SetProcessFailureHandler(nullptr);
+    ASSERT_NE(seen[0], nullptr);
+    for (const CFileTypeCatalogue* each : seen) EXPECT_EQ(each, seen[0]);
+    EXPECT_EQ(CCatalogueHolder::Process().Builds(), 1);
+    EXPECT_EQ(failures, 0);
+    EXPECT_STREQ(seen[0]->Path().c_str(), (CResourceFiles::DataFolder() + L"Default Resources\\FileAssociations.xml").c_str());
+    EXPECT_STREQ(seen[0]->Version().c_str(), L"3");
+}
+
+}  // namespace
