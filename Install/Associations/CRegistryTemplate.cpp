@@ -127,12 +127,6 @@ const wchar_t* RegistryRootName(CRegistryRoot root)
     return L"";
 }
 
-bool CRegistryWrite::operator==(const CRegistryWrite& other) const
-{
-    return root == other.root && key == other.key && valueName == other.valueName && type == other.type &&
-           data == other.data && number == other.number && action == other.action && view64 == other.view64;
-}
-
 OvString CRegistryTemplate::ExpandField(const OvString& field, const CTemplateValues& values, OvString& fault)
 {
     int customArt = 0;

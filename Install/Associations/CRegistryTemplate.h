@@ -28,8 +28,6 @@ struct CRegistryWrite {
     CRegistryAction action = CRegistryAction::Modify;
     bool view64 = false;   // the second pass of an AutoPlay record on 64-bit Windows
     int line = 0;          // template line, from 1
-
-    bool operator==(const CRegistryWrite& other) const;
 };
 
 // What the placeholders stand for.
