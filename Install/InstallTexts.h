@@ -8,3 +8,19 @@
 inline constexpr wchar_t kTitleInstaller[] = L"Orvane Installer";
 inline constexpr wchar_t kTextAnotherInstance[] = L"Another instance of the Orvane installer is already running on this system.\r\n\r\n";
 inline constexpr wchar_t kTextFinishOtherInstallations[] = L"Please finish any other Orvane installations and try again.";
+
+// File associations: AutoPlay handler actions
+inline constexpr wchar_t kTextAutoplaySynchronize[] = L"Synchronize media files to this device";
+inline constexpr wchar_t kTextAutoplayBurn[] = L"Burn a CD or DVD";
+inline constexpr wchar_t kTextAutoplayPlayAudioCD[] = L"Play an audio CD";
+inline constexpr wchar_t kTextAutoplayRip[] = L"Rip an audio CD";
+inline constexpr wchar_t kTextAutoplayPlayDVD[] = L"Play DVD Video";
+inline constexpr wchar_t kTextAutoplayPlayBluray[] = L"Play Blu-ray";
+inline constexpr wchar_t kTextAutoplayPlayMedia[] = L"Play Media";
+
+// File associations: the catalogue cannot be read
+inline constexpr wchar_t kTitleInformation[] = L"Information";
+inline constexpr wchar_t kTextCatalogueFailed[] = L"Failed to load file associations file.  ";
+inline constexpr wchar_t kTextFatalMustClose[] = L"This is a fatal error, so the program must close.\r\n\r\n";
+inline constexpr wchar_t kTextReinstallToFix[] = L"Please reinstall the latest version of the program to fix this problem.\r\n\r\n";
+inline constexpr wchar_t kTextCataloguePathVersion[] = L"Path: %s\r\nVersion: %s";

@@ -15,3 +15,6 @@ file(GLOB skin_files "${SKIN}/*")
 file(COPY ${skin_files} DESTINATION "${DIST}/Kestrel Deck/Skins/Standard View")
 file(COPY_FILE ${SOURCE}/license.txt "${DIST}/license.txt")
 file(COPY_FILE ${SOURCE}/Install.xml "${DIST}/Install.xml")
+# The installer's resources: below "Data\" beside the installer.
+file(MAKE_DIRECTORY "${DIST}/Data/Default Resources")
+file(COPY_FILE ${SOURCE}/FileAssociations.xml "${DIST}/Data/Default Resources/FileAssociations.xml")
