@@ -9,6 +9,8 @@
 struct EngineTargets {
     // Root of the uninstall entry and the installations record (HKEY_LOCAL_MACHINE).
     HKEY machineRoot = HKEY_LOCAL_MACHINE;
+    // Root of the class registrations (HKEY_CLASSES_ROOT), read for the shell extension.
+    HKEY classesRoot = HKEY_CLASSES_ROOT;
     // Empty: the shell's folder of the same kind. With a trailing backslash when set.
     OvString commonProgramsFolder;
     OvString commonDesktopFolder;
