@@ -148,8 +148,14 @@ int ProductStartMenuVersion()
 OvString StartMenuFolder()
 {
     OvProductInfo* info = Product();
-    const OvString name = info ? info->GetString(L"/*/Installer/StartMenuFolder", info->GetName(1)) : OvString();
-    return name.IsEmpty() ? OvString() : TargetCommonProgramsFolder() + name + L"\\";
+    OvString name = info ? info->GetString(L"/*/Installer/StartMenuFolder", info->GetName(1)) : OvString();
+    name.Trim();
+    // The folder is deleted before it is made again: a name that would lead to the programs
+    // folder itself or out of it is refused.
+    if (name.IsEmpty() || name.Find(L'\\') >= 0 || name.Find(L'/') >= 0 || name.Find(L':') >= 0 || name.Equals(L".") ||
+        name.Equals(L".."))
+        return OvString();
+    return TargetCommonProgramsFolder() + name + L"\\";
 }
 
 OvString QuickLaunchShortcutPath()
@@ -169,7 +175,7 @@ void CreateStartMenuShortcuts()
     CProductSettings(L"CreateStartMenuShortcuts").SetInt(L"Installer", L"Start Menu Version", ProductStartMenuVersion());
     const OvString folder = StartMenuFolder();
     if (folder.IsEmpty() || ProductName(1).IsEmpty()) {
-        scope.Log(L"No product name: no Start Menu folder");
+        scope.Log(L"No usable Start Menu folder name: no Start Menu shortcuts");
         return;
     }
     // Rebuilt from scratch: links that are no longer wanted go.

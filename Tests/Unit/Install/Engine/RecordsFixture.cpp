@@ -2,8 +2,10 @@
 
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
+#include "Install/Engine/InstallationRecords.h"
 
 #include <objbase.h>
+#include <shlobj.h>
 
 namespace {
 
@@ -114,3 +116,77 @@ bool RecordsTest::SettingsKeyExists(const wchar_t* section) const
     RegCloseKey(key);
     return true;
 }
+
+Detection DetectPreviousInstallation(HKEY root, const OvString& prefix, const OvString& exact)
+{
+    Detection result;
+    HKEY uninstall = nullptr;
+    if (RegOpenKeyExW(root, kUninstallRootKey, 0, KEY_READ, &uninstall) != ERROR_SUCCESS) return result;
+    OvStringArray others;
+    wchar_t name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(uninstall, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const OvString key(name);
+        if (!key.Left(prefix.Length()).EqualsNoCase(prefix)) continue;
+        wchar_t publisher[256] = {};
+        DWORD bytes = sizeof publisher;
+        RegGetValueW(uninstall, key, L"Publisher", RRF_RT_REG_SZ, nullptr, publisher, &bytes);
+        if (!OvString(publisher).EqualsNoCase(kMakerPublisher)) continue;
+        if (key.Equals(exact)) {
+            result.found = true;
+            result.keyName = key;
+            wchar_t location[MAX_PATH] = {};
+            bytes = sizeof location;
+            RegGetValueW(uninstall, key, L"InstallLocation", RRF_RT_REG_SZ, nullptr, location, &bytes);
+            result.programFolder = location;
+        } else {
+            others.Add(key);
+        }
+    }
+    for (const OvString& other : others) {
+        wchar_t location[MAX_PATH] = {};
+        DWORD bytes = sizeof location;
+        if (RegGetValueW(uninstall, other, L"InstallLocation", RRF_RT_REG_SZ, nullptr, location, &bytes) ==
+                ERROR_SUCCESS &&
+            location[0])
+            result.otherFolders.Add(EnsureTrailingBackslash(location));
+    }
+    RegCloseKey(uninstall);
+    return result;
+}
+
+
+LinkData LoadLink(const OvString& path)
+{
+    LinkData data;
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return data;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        if (SUCCEEDED(file->Load(path, STGM_READ))) {
+            data.loaded = true;
+            wchar_t text[MAX_PATH * 2] = {};
+            link->GetPath(text, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+            data.target = text;
+            text[0] = 0;
+            link->GetArguments(text, MAX_PATH * 2);
+            data.arguments = text;
+            text[0] = 0;
+            link->GetWorkingDirectory(text, MAX_PATH * 2);
+            data.folder = text;
+            text[0] = 0;
+            link->GetIconLocation(text, MAX_PATH * 2, &data.iconIndex);
+            data.icon = text;
+            text[0] = 0;
+            link->GetDescription(text, MAX_PATH * 2);
+            data.description = text;
+        }
+        file->Release();
+    }
+    link->Release();
+    return data;
+}
+

@@ -3,6 +3,7 @@
 // the test's own, a private registry key standing for the machine's root, temporary shell
 // folders, a distribution folder and an install folder. Everything is removed afterwards.
 
+#include "Core/Text/OvStringArray.h"
 #include "Install/Engine/EngineTargets.h"
 #include "Install/InstallConfiguration.h"
 #include "Tests/Unit/ToolsFolder.h"
@@ -41,3 +42,22 @@ protected:
     OvString machineKeyPath_;  // below HKEY_CURRENT_USER
     HKEY machineRoot_ = nullptr;
 };
+
+// The previous-installation detection of the next run, by its rules, on a registry root: the
+// family's uninstall keys (name prefix: name form 2) of this maker, this product's own key (name
+// form 3) with the folder it proposes, and the other installations' folders.
+struct Detection {
+    bool found = false;
+    OvString keyName;
+    OvStringArray otherFolders;
+    OvString programFolder;
+};
+Detection DetectPreviousInstallation(HKEY root, const OvString& prefix, const OvString& exact);
+
+// A shell link loaded back through IShellLinkW.
+struct LinkData {
+    bool loaded = false;
+    std::wstring target, arguments, folder, icon, description;
+    int iconIndex = -1;
+};
+LinkData LoadLink(const OvString& path);

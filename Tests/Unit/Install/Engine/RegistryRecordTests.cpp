@@ -168,55 +168,6 @@ TEST_F(RegistryRecordTest, PortableWritesOnlyTheInstallDirectory)
     EXPECT_EQ(text, W(install_));
 }
 
-// The previous-installation detection of the next run, done by its rules on the private root:
-// the family's uninstall keys (name prefix: name form 2) of this maker, this product's own key
-// (name form 3) and the other installations' folders.
-struct Detection {
-    bool found = false;
-    OvString keyName;
-    OvStringArray otherFolders;
-    OvString programFolder;
-};
-
-Detection DetectPreviousInstallation(HKEY root, const OvString& prefix, const OvString& exact)
-{
-    Detection result;
-    HKEY uninstall = nullptr;
-    if (RegOpenKeyExW(root, kUninstallRootKey, 0, KEY_READ, &uninstall) != ERROR_SUCCESS) return result;
-    OvStringArray others;
-    wchar_t name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD length = 256;
-        if (RegEnumKeyExW(uninstall, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        const OvString key(name);
-        if (!key.Left(prefix.Length()).EqualsNoCase(prefix)) continue;
-        wchar_t publisher[256] = {};
-        DWORD bytes = sizeof publisher;
-        RegGetValueW(uninstall, key, L"Publisher", RRF_RT_REG_SZ, nullptr, publisher, &bytes);
-        if (!OvString(publisher).EqualsNoCase(kMakerPublisher)) continue;
-        if (key.Equals(exact)) {
-            result.found = true;
-            result.keyName = key;
-            wchar_t location[MAX_PATH] = {};
-            bytes = sizeof location;
-            RegGetValueW(uninstall, key, L"InstallLocation", RRF_RT_REG_SZ, nullptr, location, &bytes);
-            result.programFolder = location;
-        } else {
-            others.Add(key);
-        }
-    }
-    for (const OvString& other : others) {
-        wchar_t location[MAX_PATH] = {};
-        DWORD bytes = sizeof location;
-        if (RegGetValueW(uninstall, other, L"InstallLocation", RRF_RT_REG_SZ, nullptr, location, &bytes) ==
-                ERROR_SUCCESS &&
-            location[0])
-            result.otherFolders.Add(EnsureTrailingBackslash(location));
-    }
-    RegCloseKey(uninstall);
-    return result;
-}
-
 TEST_F(RegistryRecordTest, TheNextRunFindsTheInstallationThroughTheRecords)
 {
     // Another installation of the family, and a key of the family's name by another maker.

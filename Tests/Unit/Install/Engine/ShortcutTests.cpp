@@ -12,45 +12,6 @@
 
 namespace {
 
-struct LinkData {
-    bool loaded = false;
-    std::wstring target, arguments, folder, icon, description;
-    int iconIndex = -1;
-};
-
-LinkData LoadLink(const OvString& path)
-{
-    LinkData data;
-    IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))))
-        return data;
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        if (SUCCEEDED(file->Load(path, STGM_READ))) {
-            data.loaded = true;
-            wchar_t text[MAX_PATH * 2] = {};
-            link->GetPath(text, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
-            data.target = text;
-            text[0] = 0;
-            link->GetArguments(text, MAX_PATH * 2);
-            data.arguments = text;
-            text[0] = 0;
-            link->GetWorkingDirectory(text, MAX_PATH * 2);
-            data.folder = text;
-            text[0] = 0;
-            link->GetIconLocation(text, MAX_PATH * 2, &data.iconIndex);
-            data.icon = text;
-            text[0] = 0;
-            link->GetDescription(text, MAX_PATH * 2);
-            data.description = text;
-        }
-        file->Release();
-    }
-    link->Release();
-    return data;
-}
-
 std::vector<std::wstring> FilesIn(const OvString& folder)
 {
     std::vector<std::wstring> names;
@@ -201,6 +162,21 @@ TEST_F(PlainProductShortcutTest, NoFeaturesNoExtraShortcutsAndANonNumberVersionI
     const OvString folder = root_ + L"Common Programs\\Test Product\\";
     EXPECT_EQ(FilesIn(folder), (std::vector<std::wstring>{L"Test Product.lnk", L"Uninstall Test Product.lnk"}));
     EXPECT_EQ(StoredStartMenuVersion(), 0);
+}
+
+class EscapingFolderShortcutTest : public ShortcutTest {
+protected:
+    EscapingFolderShortcutTest() { extra_ = "[Installer]\nStartMenuFolder=..\\\n"; }
+};
+
+TEST_F(EscapingFolderShortcutTest, AFolderNameLeadingOutOfTheProgramsFolderIsRefused)
+{
+    MakeFile(root_ + L"Common Programs\\Other Product\\Other.lnk");
+    CreateStartMenuShortcuts();
+    EXPECT_TRUE(FileExists(root_ + L"Common Programs\\Other Product\\Other.lnk"));
+    EXPECT_TRUE(FileExists(install_ + L"Main.exe"));
+    EXPECT_TRUE(FilesIn(root_ + L"Common Programs\\").empty());
+    EXPECT_STREQ(StartMenuFolder().c_str(), L"");
 }
 
 // The page's starting values, against the stored "Start Menu Version" (7 is the product's).
