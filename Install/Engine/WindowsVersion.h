@@ -4,6 +4,8 @@
 
 #include "Core/Text/OvString.h"
 
+#include <windows.h>
+
 int OsCode();
 // The version's name ("Microsoft Windows 7", "Unknown OS", ...).
 OvString OsName();
