@@ -187,6 +187,12 @@ struct DefaultsCase {
     bool skips, startMenu, desktop, quickLaunch;
 };
 
+// Shown by its name (the default print would show the name's pointer).
+void PrintTo(const DefaultsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ShortcutDefaultsTest : public ShortcutTest, public ::testing::WithParamInterface<DefaultsCase> {};
 
 TEST_P(ShortcutDefaultsTest, FollowTheRunAndTheStoredVersion)
