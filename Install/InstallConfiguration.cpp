@@ -64,6 +64,11 @@ InstallConfiguration& InstallConfig()
     return configuration;
 }
 
+OvString GetInstallerFolder()
+{
+    return InstallerFolder();
+}
+
 void SetInstallerFolderOverride(const wchar_t* folder)
 {
     installerFolderOverride = folder;

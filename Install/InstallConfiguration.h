@@ -44,5 +44,8 @@ OvString FindSupportFile(const wchar_t* relativeName, bool mustExist);
 // Every file with the extension in the support folders and their subfolders, folder by folder.
 OvStringArray FindSupportFiles(const wchar_t* extension);
 
+// The installer's own folder (the distribution's root), with a trailing backslash.
+OvString GetInstallerFolder();
+
 // For tests: the folder taken as the installer's own; empty text goes back to the program's folder.
 void SetInstallerFolderOverride(const wchar_t* folder);

@@ -18,3 +18,4 @@ file(COPY_FILE ${SOURCE}/Install.xml "${DIST}/Install.xml")
 # The installer's resources: below "Data\" beside the installer.
 file(MAKE_DIRECTORY "${DIST}/Data/Default Resources")
 file(COPY_FILE ${SOURCE}/FileAssociations.xml "${DIST}/Data/Default Resources/FileAssociations.xml")
+file(COPY "${SOURCE}/Library/" DESTINATION "${DIST}/Library")
