@@ -1,0 +1,232 @@
+#include "Product/OvReader/InternetReader.h"
+
+#include <vector>
+
+namespace {
+
+bool IsLoopbackHost(const std::wstring& host)
+{
+    return _wcsicmp(host.c_str(), L"localhost") == 0 || host.rfind(L"127.", 0) == 0 || host == L"::1" ||
+           host == L"[::1]";
+}
+
+}  // namespace
+
+InternetReader::InternetReader(const wchar_t* url) : url_(url ? url : L"")
+{
+    InitializeCriticalSection(&lock_);
+}
+
+InternetReader::~InternetReader()
+{
+    Close();
+    if (session_) InternetCloseHandle(session_);
+    DeleteCriticalSection(&lock_);
+}
+
+void InternetReader::Fail(DWORD code)
+{
+    error_ = SystemErrorText(code);
+}
+
+std::wstring InternetReader::QueryText(DWORD info)
+{
+    DWORD size = 0;
+    HttpQueryInfoW(request_, info, nullptr, &size, nullptr);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return L"";
+    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1);
+    if (!HttpQueryInfoW(request_, info, buffer.data(), &size, nullptr)) return L"";
+    return std::wstring(buffer.data(), size / sizeof(wchar_t));
+}
+
+bool InternetReader::Send(const std::wstring& url, bool& redirected, std::wstring& next)
+{
+    redirected = false;
+    URL_COMPONENTSW parts{};
+    parts.dwStructSize = sizeof parts;
+    wchar_t host[256] = {}, path[4096] = {}, extra[4096] = {};
+    parts.lpszHostName = host;
+    parts.dwHostNameLength = 256;
+    parts.lpszUrlPath = path;
+    parts.dwUrlPathLength = 4096;
+    parts.lpszExtraInfo = extra;
+    parts.dwExtraInfoLength = 4096;
+    if (!InternetCrackUrlW(url.c_str(), 0, 0, &parts) ||
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)) {
+        error_ = L"Not an HTTP or HTTPS address: " + url;
+        return false;
+    }
+    if (!session_) {
+        // Loopback addresses never go through a proxy.
+        const DWORD access = IsLoopbackHost(host) ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PRECONFIG;
+        session_ = InternetOpenW(L"Orvane Install Wizard", access, nullptr, nullptr, 0);
+        if (!session_) {
+            Fail(GetLastError());
+            return false;
+        }
+        DWORD timeout = timeout_ > 0 ? static_cast<DWORD>(timeout_) : 0;
+        InternetSetOptionW(session_, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
+        InternetSetOptionW(session_, INTERNET_OPTION_SEND_TIMEOUT, &timeout, sizeof timeout);
+        InternetSetOptionW(session_, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
+    }
+    HINTERNET connection = InternetConnectW(session_, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    if (!connection) {
+        Fail(GetLastError());
+        return false;
+    }
+    DWORD flags = INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_COOKIES |
+                  INTERNET_FLAG_KEEP_CONNECTION;
+    if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+    if (options_.Get(L"USE_CACHE") != L"1")
+        flags |= INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
+    const std::wstring method = options_.Get(L"METHOD", L"GET");
+    const std::wstring object = std::wstring(path) + extra;
+    static const wchar_t* accept[] = {L"*/*", nullptr};
+    HINTERNET request = HttpOpenRequestW(connection, method.c_str(), object.c_str(), nullptr, nullptr, accept, flags, 0);
+    if (!request) {
+        Fail(GetLastError());
+        InternetCloseHandle(connection);
+        return false;
+    }
+    EnterCriticalSection(&lock_);
+    connection_ = connection;
+    request_ = request;
+    const bool cancelled = closed_;
+    LeaveCriticalSection(&lock_);
+    if (cancelled) return false;
+
+    // Header lines: INFO_HEADERS (line feeds) and the range.
+    std::wstring headers;
+    for (wchar_t c : options_.Get(L"INFO_HEADERS")) {
+        if (c == L'\r') continue;
+        if (c == L'\n')
+            headers += L"\r\n";
+        else
+            headers += c;
+    }
+    const int64_t rangeStart = options_.GetNumber(L"RANGE_START", 0);
+    if (rangeStart > 0) {
+        if (!headers.empty() && headers.back() != L'\n') headers += L"\r\n";
+        headers += L"Range: bytes=" + std::to_wstring(rangeStart) + L"-";
+    }
+    if (!headers.empty() && headers.back() != L'\n') headers += L"\r\n";
+    if (!HttpSendRequestW(request, headers.empty() ? nullptr : headers.c_str(), static_cast<DWORD>(headers.size()),
+                          nullptr, 0)) {
+        Fail(GetLastError());
+        return false;
+    }
+    DWORD status = 0, size = sizeof status;
+    HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
+    location_ = url;
+    statusCode_ = std::to_wstring(status);
+    statusText_ = QueryText(HTTP_QUERY_STATUS_TEXT);
+    headers_ = QueryText(HTTP_QUERY_RAW_HEADERS_CRLF);
+    if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) {
+        const std::wstring target = QueryText(HTTP_QUERY_LOCATION);
+        if (target.empty()) return true;
+        wchar_t combined[INTERNET_MAX_URL_LENGTH];
+        DWORD combinedSize = INTERNET_MAX_URL_LENGTH;
+        if (!InternetCombineUrlW(url.c_str(), target.c_str(), combined, &combinedSize, ICU_NO_ENCODE)) {
+            error_ = L"Bad redirection target: " + target;
+            return false;
+        }
+        next = combined;
+        redirected = true;
+    }
+    return true;
+}
+
+bool InternetReader::Open()
+{
+    CloseHandles();
+    closed_ = false;
+    length_ = -1;
+    position_ = 0;
+    error_.clear();
+    std::wstring url = url_;
+    for (int redirections = 0;; ++redirections) {
+        bool redirected = false;
+        std::wstring next;
+        if (!Send(url, redirected, next)) {
+            CloseHandles();
+            return false;
+        }
+        if (!redirected) break;
+        if (redirections == kMaxRedirections) {
+            error_ = L"Too many redirections";
+            CloseHandles();
+            return false;
+        }
+        CloseHandles();
+        closed_ = false;
+        url = next;
+    }
+    encoding_ = QueryText(HTTP_QUERY_CONTENT_ENCODING);
+    contentRange_ = QueryText(HTTP_QUERY_CONTENT_RANGE);
+    const std::wstring length = QueryText(HTTP_QUERY_CONTENT_LENGTH);
+    if (!length.empty()) {
+        int64_t value = 0;
+        bool valid = true;
+        for (wchar_t c : length) {
+            if (c < L'0' || c > L'9') valid = false;
+            else value = value * 10 + (c - L'0');
+        }
+        if (valid) length_ = value;
+    }
+    const int status = _wtoi(statusCode_.c_str());
+    if (status < 200 || status > 299) {
+        error_ = L"The server answered " + statusCode_ + L" " + statusText_;
+        CloseHandles();
+        return false;
+    }
+    return true;
+}
+
+int InternetReader::Read(void* block, int size)
+{
+    int done = 0;
+    while (done < size) {
+        EnterCriticalSection(&lock_);
+        HINTERNET request = closed_ ? nullptr : request_;
+        LeaveCriticalSection(&lock_);
+        if (!request) return done ? done : -1;
+        DWORD read = 0;
+        if (!InternetReadFile(request, static_cast<char*>(block) + done, static_cast<DWORD>(size - done), &read)) {
+            Fail(GetLastError());
+            return -1;
+        }
+        if (read == 0) break;
+        done += static_cast<int>(read);
+    }
+    position_ += done;
+    return done;
+}
+
+void InternetReader::CloseHandles()
+{
+    EnterCriticalSection(&lock_);
+    HINTERNET request = request_, connection = connection_;
+    request_ = connection_ = nullptr;
+    closed_ = true;
+    LeaveCriticalSection(&lock_);
+    if (request) InternetCloseHandle(request);
+    if (connection) InternetCloseHandle(connection);
+}
+
+void InternetReader::Close()
+{
+    CloseHandles();
+}
+
+void InternetReader::QueryInfo(const wchar_t* name, OvDllString& value)
+{
+    const std::wstring* text = nullptr;
+    if (_wcsicmp(name, L"Location") == 0) text = &location_;
+    else if (_wcsicmp(name, L"AllHeaders") == 0) text = &headers_;
+    else if (_wcsicmp(name, L"StatusCode") == 0) text = &statusCode_;
+    else if (_wcsicmp(name, L"StatusText") == 0) text = &statusText_;
+    else if (_wcsicmp(name, L"ContentEncoding") == 0) text = &encoding_;
+    else if (_wcsicmp(name, L"ContentRange") == 0) text = &contentRange_;
+    else if (_wcsicmp(name, L"Error") == 0) text = &error_;
+    value.Set(text ? text->c_str() : L"");
+}
