@@ -1,5 +1,7 @@
 #include "Product/OvReader/InternetReader.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -12,6 +14,19 @@ bool IsLoopbackHost(const std::wstring& host)
 
 }  // namespace
 
+// The state shared by the reader and its read thread; the last of the two to let go frees it.
+struct InternetReader::ReadWork {
+    LONG refs = 2;
+    HANDLE start = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HINTERNET request = nullptr;
+    std::vector<char> buffer;
+    DWORD asked = 0, got = 0, error = 0;
+    BOOL ok = FALSE;
+    bool busy = false;   // a read was started and has not been collected
+    volatile bool quit = false;
+};
+
 InternetReader::InternetReader(const wchar_t* url) : url_(url ? url : L"")
 {
     InitializeCriticalSection(&lock_);
@@ -20,6 +35,11 @@ InternetReader::InternetReader(const wchar_t* url) : url_(url ? url : L"")
 InternetReader::~InternetReader()
 {
     Close();
+    if (work_) {
+        work_->quit = true;
+        SetEvent(work_->start);
+        ReleaseWork(work_);
+    }
     if (session_) InternetCloseHandle(session_);
     DeleteCriticalSection(&lock_);
 }
@@ -182,21 +202,95 @@ bool InternetReader::Open()
     return true;
 }
 
+void InternetReader::ReleaseWork(ReadWork* work)
+{
+    if (InterlockedDecrement(&work->refs) == 0) {
+        CloseHandle(work->start);
+        CloseHandle(work->done);
+        delete work;
+    }
+}
+
+DWORD WINAPI InternetReader::ReadThread(void* parameter)
+{
+    auto* work = static_cast<ReadWork*>(parameter);
+    while (WaitForSingleObject(work->start, INFINITE) == WAIT_OBJECT_0 && !work->quit) {
+        DWORD got = 0;
+        work->ok = InternetReadFile(work->request, work->buffer.data(), work->asked, &got);
+        work->error = work->ok ? 0 : GetLastError();
+        work->got = got;
+        SetEvent(work->done);
+    }
+    ReleaseWork(work);
+    // The thread holds the library (taken when it was made) until its last instruction.
+    FreeLibraryAndExitThread(GetModuleHandleW(L"OvReader.dll"), 0);
+}
+
+int InternetReader::ReadOnce(char* block, int size)
+{
+    EnterCriticalSection(&lock_);
+    HINTERNET request = closed_ ? nullptr : request_;
+    LeaveCriticalSection(&lock_);
+    if (!request) return -1;
+    if (!work_) {
+        HMODULE self = nullptr;
+        auto* work = new ReadWork;
+        if (!work->start || !work->done ||
+            !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&ReadThread), &self)) {
+            Fail(GetLastError());
+            work->refs = 1;
+            ReleaseWork(work);
+            return -1;
+        }
+        HANDLE thread = CreateThread(nullptr, 0, ReadThread, work, 0, nullptr);
+        if (!thread) {
+            Fail(GetLastError());
+            FreeLibrary(self);
+            work->refs = 1;
+            ReleaseWork(work);
+            return -1;
+        }
+        CloseHandle(thread);
+        work_ = work;
+    }
+    if (work_->busy) return -1;   // an abandoned read is still running: the reader is done
+    work_->request = request;
+    if (work_->buffer.size() < static_cast<size_t>(size)) work_->buffer.resize(size);
+    work_->asked = static_cast<DWORD>(size);
+    work_->busy = true;
+    SetEvent(work_->start);
+
+    const DWORD started = GetTickCount();
+    const DWORD limit = timeout_ > 0 ? static_cast<DWORD>(timeout_) : INFINITE;
+    for (;;) {
+        if (WaitForSingleObject(work_->done, 50) == WAIT_OBJECT_0) break;
+        if (closed_) {
+            error_ = L"Closed while reading";
+            return -1;
+        }
+        if (limit != INFINITE && GetTickCount() - started >= limit) {
+            error_ = L"No data from the server for " + std::to_wstring(limit) + L" ms";
+            CloseHandles();
+            return -1;
+        }
+    }
+    work_->busy = false;
+    if (!work_->ok) {
+        Fail(work_->error);
+        return -1;
+    }
+    memcpy(block, work_->buffer.data(), work_->got);
+    return static_cast<int>(work_->got);
+}
+
 int InternetReader::Read(void* block, int size)
 {
     int done = 0;
     while (done < size) {
-        EnterCriticalSection(&lock_);
-        HINTERNET request = closed_ ? nullptr : request_;
-        LeaveCriticalSection(&lock_);
-        if (!request) return done ? done : -1;
-        DWORD read = 0;
-        if (!InternetReadFile(request, static_cast<char*>(block) + done, static_cast<DWORD>(size - done), &read)) {
-            Fail(GetLastError());
-            return -1;
-        }
-        if (read == 0) break;
-        done += static_cast<int>(read);
+        const int got = ReadOnce(static_cast<char*>(block) + done, size - done);
+        if (got < 0) return done && !closed_ ? done : -1;
+        if (got == 0) break;
+        done += got;
     }
     position_ += done;
     return done;

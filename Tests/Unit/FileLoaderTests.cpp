@@ -336,6 +336,44 @@ TEST_F(FileLoaderTest, CancelFromTheProgressOwnerDeletesTheNewFile)
     }
 }
 
+TEST_F(FileLoaderTest, CancelReachesAReadBlockedOnAStalledServer)
+{
+    // 4096 bytes, then nothing for 15 seconds: the cancel must not wait for the server.
+    CFileLoader loader;
+    Owner owner;
+    std::thread canceller;
+    owner.onReport = [&](double) {
+        if (!canceller.joinable())
+            canceller = std::thread([&] {
+                Sleep(300);
+                loader.SetCancelled(true);
+            });
+        return false;
+    };
+    loader.SetProgressOwner(&owner);
+    OvFileLocation target(work_ + L"stalled.bin");
+    const DWORD start = GetTickCount();
+    EXPECT_FALSE(loader.DownloadToFile(OvFileLocation(Url(L"/slow/3000000.bin?chunk=65536&delay=15000")), target,
+                                       CFileLoader::kPlain));
+    const DWORD took = GetTickCount() - start;
+    if (canceller.joinable()) canceller.join();
+    EXPECT_LT(took, 5000u);
+    EXPECT_FALSE(FileExists(work_ + L"stalled.bin"));
+}
+
+TEST_F(FileLoaderTest, PausesShorterThanTheTimeOutAreWaitedFor)
+{
+    CFileLoader loader;
+    loader.SetReaderTimeout(5000);
+    OvByteBuffer buffer;
+    ASSERT_TRUE(loader.LoadToBuffer(OvFileLocation(Url(L"/slow/20000.bin?chunk=5000&delay=1200")), buffer));
+    EXPECT_TRUE(Bytes(buffer) == ServerBody(20000));
+    // A pause longer than the time-out fails the load.
+    loader.SetReaderTimeout(1000);
+    EXPECT_FALSE(loader.LoadToBuffer(OvFileLocation(Url(L"/slow/20000.bin?chunk=5000&delay=3000")), buffer));
+    EXPECT_EQ(buffer.Length(), 0);
+}
+
 TEST_F(FileLoaderTest, ASecondLoadOnABusyLoaderFailsAtOnce)
 {
     CFileLoader loader;
@@ -366,6 +404,16 @@ TEST_F(FileLoaderTest, LocalFilesAndTheTextReader)
     EXPECT_FALSE(loader.LoadText(OvFileLocation(work_ + L"missing.xml"), text, kOvEncodingUtf8NoMark));
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_FALSE(loader.LoadText(OvFileLocation(L""), text, kOvEncodingUtf8NoMark));
+
+    // The byte buffer saves itself and loads a file through a loader.
+    OvByteBuffer saved;
+    saved.Append("0123456789", 10);
+    ASSERT_TRUE(saved.SaveToFile(work_ + L"buffer.bin"));
+    OvByteBuffer loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(work_ + L"buffer.bin"));
+    EXPECT_EQ(Bytes(loaded), "0123456789");
+    EXPECT_FALSE(loaded.LoadFromFile(work_ + L"missing.bin"));
+    EXPECT_EQ(loaded.Length(), 0);
 
     // With the hook, LoadTextFile reads through the loader: URLs too.
     InstallFileLoaderTextReader();
