@@ -288,7 +288,7 @@ int InternetReader::Read(void* block, int size)
     int done = 0;
     while (done < size) {
         const int got = ReadOnce(static_cast<char*>(block) + done, size - done);
-        if (got < 0) return done && !closed_ ? done : -1;
+        if (got < 0) return -1;   // bytes of a failed read are not data
         if (got == 0) break;
         done += got;
     }
