@@ -18,7 +18,6 @@ check what it got without a copy. Paths (n is the size in bytes):
                                    (a request with a range is served whole)
     /short/n.bin          Content-Length n, then only n/2 bytes and a clean close
     /nolength/n.bin       no Content-Length; the body ends with the connection
-                          (?drop=a: the connection is reset after a bytes)
     /tampered/n.bin       as /files with one byte changed
     /status/code          an empty answer with that status
 Every answer carries "X-Request-Range" and "X-Request-If-Modified-Since": the request's headers.
@@ -119,8 +118,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             packed = gzip.compress(data, 6)
             return self.send_body(200, packed[: len(packed) // 2], head, {"Content-Encoding": "gzip"})
         if kind == "nolength":
-            if "drop" in query:
-                return self.send_body(200, data, head, {}, length=False, sent=int(query["drop"]), drop=True)
             return self.send_body(200, data, head, {}, length=False)
         if kind == "short":
             return self.send_body(200, data, head, {}, declared=size, sent=size // 2)
