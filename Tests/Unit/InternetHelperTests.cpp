@@ -3,6 +3,7 @@
 #include "Install/Engine/CInternetHelper.h"
 #include "Install/Engine/CSetupFileDownload.h"
 #include "Install/Engine/DownloadHashes.h"
+#include "Install/InstallConfiguration.h"
 #include "Tests/Unit/NetTestSupport.h"
 
 #include <commctrl.h>
@@ -78,6 +79,29 @@ TEST_F(InternetHelperTest, TheHashCheckRefusesATamperedFile)
         }
         OvDeleteFile(work_ + L"Sub\\setup.exe");
     }
+}
+
+TEST_F(InternetHelperTest, InstallXmlGivesHashesByWholeUrlAndWinsOverTheProductDescription)
+{
+    const OvString xml = work_ + L"Install.xml";
+    const std::string text = "<OvIC version=\"1\"><Settings><Downloads>"
+                             "<Download url=\"" + Narrow(Url(L"/files/100000.bin")) + "\" sha256=\"" +
+                             std::string(64, '0') + "\"/>"
+                             "<Download url=\"" + Narrow(Url(L"/files/20000.bin")) + "\" sha256=\"not a hash\"/>"
+                             "</Downloads></Settings></OvIC>";
+    WriteWholeFile(xml, text);
+    InstallConfig().installXmlPath = xml;
+    EXPECT_EQ(FindDownloadHash(Url(L"/files/100000.bin")), OvString(std::wstring(64, L'0').c_str()));
+    EXPECT_EQ(FindDownloadHash(Url(L"/other/100000.bin")), kBodyHash);   // the product description's
+    EXPECT_EQ(FindDownloadHash(Url(L"/files/20000.bin")), L"");          // not a hash: ignored
+
+    CInternetHelper helper;
+    OvString destination = work_ + L"checked.bin";
+    EXPECT_EQ(helper.Download(Url(L"/files/100000.bin"), destination, 0), CInternetHelper::kFailed);
+    EXPECT_FALSE(FileExists(work_ + L"checked.bin"));
+    destination = work_ + L"unchecked.bin";
+    EXPECT_EQ(helper.Download(Url(L"/files/20000.bin"), destination, 0), CInternetHelper::kDownloaded);
+    InstallConfig().installXmlPath.Empty();
 }
 
 TEST_F(InternetHelperTest, ResultCodesOfFailures)
