@@ -319,6 +319,27 @@ TEST_F(FileLoaderTest, CancelFromTheWaitMessage)
     EXPECT_TRUE(loader.LoadToBuffer(OvFileLocation(Url(L"/files/10.bin")), buffer));
 }
 
+TEST_F(FileLoaderTest, TheWaitMessageWaitsForItsDelay)
+{
+    // A load shorter than the delay shows no window.
+    CFileLoader loader;
+    loader.SetShowWaitMessage(true);
+    loader.SetWaitTitle(L"Quick File");
+    std::atomic<bool> loading{true}, seen{false};
+    std::thread watcher([&] {
+        while (loading) {
+            if (FindWindowW(L"OvWaitMessage", L"Quick File")) seen = true;
+            Sleep(5);
+        }
+    });
+    OvByteBuffer buffer;
+    EXPECT_TRUE(loader.LoadToBuffer(OvFileLocation(Url(L"/slow/40000.bin?chunk=8192&delay=100")), buffer));
+    loading = false;
+    watcher.join();
+    EXPECT_FALSE(seen);
+    EXPECT_TRUE(Bytes(buffer) == ServerBody(40000));
+}
+
 TEST_F(FileLoaderTest, CancelFromTheProgressOwnerDeletesTheNewFile)
 {
     for (int mode : {CFileLoader::kPlain, CFileLoader::kReplace, CFileLoader::kConditional}) {
