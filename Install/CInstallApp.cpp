@@ -5,6 +5,7 @@
 #include "Install/InstallConfiguration.h"
 #include "Install/InstallExitCode.h"
 #include "Install/MessageBoxes.h"
+#include "Core/Net/OvTextReaderHook.h"
 #include "Core/Runtime/OvExecutableApp.h"
 #include "Core/Files/OvFileSystem.h"
 #include "Core/Text/OvLog.h"
@@ -61,6 +62,8 @@ bool CInstallApp::Startup()
     // installations (or the portable marker) when it was made.
     scope.Log(L"Product paths for " + product->GetName(3) + L": install folder " + GetInstallFolder());
 
+    // Text and XML files are read through the file loader from here on.
+    InstallFileLoaderTextReader();
     ReadInstallXml();
     scope.Log(L"Install configuration read");
 

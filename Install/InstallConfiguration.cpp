@@ -86,7 +86,8 @@ bool ReadInstallXml()
     OvLogScope scope(L"ReadInstallXml");
     const wchar_t* state = L"read";
     OvXmlDocument doc;
-    if (!doc.LoadFile(file)) {
+    const bool loaded = doc.LoadFile(file);
+    if (!loaded) {
         state = L"not loaded";
     } else if (!doc.FindElement(L"/OvIC") ||
                ParseDouble(doc.GetAttribute(doc.GetCurrentElement(), L"version")) < 1) {
@@ -108,6 +109,7 @@ bool ReadInstallXml()
             if (DirectoryExists(mediaFolder)) config.bundledMediaFolder = mediaFolder;
         }
     }
+    if (loaded) config.installXmlPath = file;
     scope.Log(OvFormat(L"Install.xml: %s (%s)", file, state));
     OvString folders;
     for (const OvString& f : config.supportFolders) folders += (folders.IsEmpty() ? L"" : L"; ") + f;

@@ -25,6 +25,7 @@ struct InstallConfiguration {
     OvString libraryFolder;
     OvString bundledMediaFolder;
     OvString distributorId;
+    OvString installXmlPath;   // the Install.xml read, "" when there was none
     OvStringArray otherInstallFolders;
     OvStringArray deferredFileOperations;
     OvStringArray deferredRegistrations;

@@ -24,3 +24,12 @@ inline constexpr wchar_t kTextCatalogueFailed[] = L"Failed to load file associat
 inline constexpr wchar_t kTextFatalMustClose[] = L"This is a fatal error, so the program must close.\r\n\r\n";
 inline constexpr wchar_t kTextReinstallToFix[] = L"Please reinstall the latest version of the program to fix this problem.\r\n\r\n";
 inline constexpr wchar_t kTextCataloguePathVersion[] = L"Path: %s\r\nVersion: %s";
+
+// Setup-file download
+inline constexpr wchar_t kTextDownloadNoReader[] = L"Failed to download from \n%s\nInternet reader not found.";
+inline constexpr wchar_t kTextFailedToDownloadFrom[] = L"Failed to download from";
+inline constexpr wchar_t kTextServerReturned[] = L"Server returned";
+inline constexpr wchar_t kTextCanNotCreateFile[] = L"Can not create file";
+inline constexpr wchar_t kTextDownloadInternetError[] = L"Failed to download from \n%s\nInternet error.";
+inline constexpr wchar_t kTextDownloadCanceled[] = L"Downloading of setup file was canceled.";
+inline constexpr wchar_t kTextDownloadHashMismatch[] = L"Failed to download from \n%s\nThe downloaded file is not the expected one.";

@@ -75,12 +75,37 @@ private:
 
 struct MessageRequest;
 
+// Told when the user presses Cancel of a wait message (called on the wait message's own thread).
+struct ICancelHelperCallback {
+    virtual void OnCancel() = 0;
+};
+struct IOvWaitMessageCallback : ICancelHelperCallback {};
+
+// A wait message: a small window with a text, a progress text and bar, and an optional Cancel
+// button, run on a thread of its own so that it stays alive while its owner's thread is busy.
+struct IOvWaitMessage {
+    // The progress text and the percentage (0 to 100; negative keeps the bar as it is).
+    virtual void SetProgress(const wchar_t* text, int percent) = 0;
+    // Removes the window, ends its thread and frees the object.
+    virtual void Destroy() = 0;
+};
+
 // Modal message boxes; button sets and results follow the Windows message-box values.
 struct IOvMessageBoxService {
     virtual int Show(MessageRequest* request, int modal) = 0;
     virtual BSTR GetText(int id) = 0;                      // caller frees with SysFreeString
     virtual int ResultOf(const wchar_t* answer) = 0;
     virtual void Setup(MessageRequest* request, int buttonSet, int firstResult, int secondResult) = 0;
+    // A wait message shown after delay milliseconds (0: at once) unless it is destroyed first.
+    virtual IOvWaitMessage* CreateWaitMessage(const wchar_t* title, const wchar_t* text, int delay,
+                                              bool cancellable, IOvWaitMessageCallback* callback) = 0;
+};
+
+// Decompression of files.
+struct IOvArchiveService {
+    // A gzip file decompressed into the destination (replaced), reading blockSize bytes at a time.
+    // False, with the destination deleted, when the source is not complete gzip data.
+    virtual bool DecompressGzip(const wchar_t* source, const wchar_t* destination, int blockSize) = 0;
 };
 
 // Folder and file tests of the tools library; flag is 0 in every call of ours.
@@ -127,8 +152,6 @@ struct IOvTimingService;
 struct IOvThreadService;
 struct IOvWindowServices;
 struct IOvRegistryKey;
-struct IOvArchiveService;
-
 struct IOvTools {
     virtual bool Initialize(bool flag, HINSTANCE application) = 0;
     virtual void Uninitialize(bool flag, HINSTANCE application) = 0;

@@ -5,11 +5,31 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <climits>
 #include <new>
 #include <vector>
 
+namespace {
+
+std::atomic<OvTextFileReader> g_reader{nullptr};
+
+}  // namespace
+
+void SetTextFileReader(OvTextFileReader reader)
+{
+    g_reader = reader;
+}
+
 bool LoadTextFile(const wchar_t* path, OvString& text, int encoding)
+{
+    text.Empty();
+    if (!path || !*path) return false;
+    if (OvTextFileReader reader = g_reader) return reader(path, text, encoding);
+    return LoadLocalTextFile(path, text, encoding);
+}
+
+bool LoadLocalTextFile(const wchar_t* path, OvString& text, int encoding)
 {
     text.Empty();
     if (!path || !*path) return false;

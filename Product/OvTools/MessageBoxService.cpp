@@ -1,5 +1,7 @@
 #include "Product/OvTools/MessageBoxService.h"
 
+#include "Product/OvTools/WaitMessageWindow.h"
+
 #include "Product/OvTools/ButtonDialog.h"
 #include "Product/OvTools/LogFile.h"
 #include "Core/Base/MessageRequest.h"
@@ -84,4 +86,10 @@ int MessageBoxService::ResultOf(const wchar_t* answer)
     for (const Answer& a : kAnswers)
         if (CompareNoCase(a.caption, answer) == 0) return a.result;
     return IDCANCEL;   // closed without an answer, or a caption of the caller's own
+}
+
+IOvWaitMessage* MessageBoxService::CreateWaitMessage(const wchar_t* title, const wchar_t* text, int delay,
+                                                     bool cancellable, IOvWaitMessageCallback* callback)
+{
+    return new WaitMessageWindow(log_, title, text, delay, cancellable, callback);
 }

@@ -14,6 +14,8 @@ public:
     BSTR GetText(int id) override;
     int ResultOf(const wchar_t* answer) override;
     void Setup(MessageRequest* request, int buttonSet, int firstResult, int secondResult) override;
+    IOvWaitMessage* CreateWaitMessage(const wchar_t* title, const wchar_t* text, int delay, bool cancellable,
+                                      IOvWaitMessageCallback* callback) override;
 
 private:
     LogFile& log_;

@@ -1,6 +1,7 @@
 #pragma once
 // The tools library object handed out by GetOvToolsDLL.
 
+#include "Product/OvTools/ArchiveService.h"
 #include "Product/OvTools/FileSystemService.h"
 #include "Product/OvTools/LanguageService.h"
 #include "Product/OvTools/LogFile.h"
@@ -36,7 +37,7 @@ public:
     IOvWindowServices* GetWindowServices() override { return nullptr; }
     IOvSettingsSection* GetSettingsSection(const wchar_t* name) override { return Settings(name); }
     IOvRegistryKey* GetRegistryKey(HKEY, const wchar_t*) override { return nullptr; }
-    IOvArchiveService* GetArchives() override { return nullptr; }
+    IOvArchiveService* GetArchives() override { return &archives_; }
     IOvDiagnostics* GetDiagnostics() override { return &log_; }
     // Every "*.ini" file of the folder but "TV Shared Settings.ini" (which is shared with other
     // products, not imported): "[Section]" and "Name=Value" lines become text values of the
@@ -61,6 +62,7 @@ private:
     SkinService skin_;
     LanguageService language_;
     ThreadService threads_;
+    ArchiveService archives_{log_};
     std::map<std::wstring, std::unique_ptr<SettingsSection>> sections_;
     int initializations_ = 0;
 };

@@ -2,6 +2,7 @@
 // libraries' own record of the calls they receive.
 
 #include "Tests/Unit/BuildPaths.h"
+#include "Core/Net/IOvReader.h"
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Product/StandInRecord/StandInRecord.h"
@@ -90,12 +91,18 @@ TEST_F(ProductLibraries, EachLibraryIsLoadedOnceThroughItsEntryProtocol)
     bool flag = false;
     EXPECT_TRUE(LoadProductLibrary(L"elsewhere\\OvReader.dll", kOvReaderLibrary, &flag));
     EXPECT_TRUE(flag);
-    // The stand-ins hand out no drawing services and have no reader entries yet.
+    // The stand-ins hand out no drawing services; the reader library makes readers (none is
+    // opened here).
     EXPECT_EQ(CreateImagePicture(), nullptr);
     EXPECT_EQ(GetImageFonts(), nullptr);
     EXPECT_EQ(GetImageTextDrawing(), nullptr);
-    EXPECT_EQ(CreateInternetReader(L"http://example.invalid/"), nullptr);
-    EXPECT_EQ(CreateGenericReader(L"C:\\file.txt"), nullptr);
+    IOvReader* internet = CreateInternetReader(L"http://example.invalid/");
+    ASSERT_NE(internet, nullptr);
+    internet->Release();
+    IOvReader* file = CreateGenericReader(L"C:\\file.txt");
+    ASSERT_NE(file, nullptr);
+    file->Release();
+    EXPECT_EQ(CreateInternetReader(L""), nullptr);
     EXPECT_EQ(Calls(), loaded);
 }
 
@@ -197,7 +204,9 @@ TEST_F(ProductLibraries, FailedLoadsLeaveTheSlotEmptyAndAreTriedAgain)
 
     // Once the library is there, the next request loads it.
     ASSERT_TRUE(Copy(BuiltReader(), L"OvReader.dll", L"libs"));
-    EXPECT_EQ(CreateInternetReader(L"http://example.invalid/"), nullptr);   // no reader entry
+    IOvReader* reader = CreateInternetReader(L"http://example.invalid/");
+    ASSERT_NE(reader, nullptr);
+    reader->Release();
     EXPECT_TRUE(Contains(Calls(), L"OvReader.dll:OvReaderInitialize(0)"));
     EXPECT_TRUE(LoadReaderLibrary(L""));
 }
