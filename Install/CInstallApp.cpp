@@ -5,6 +5,7 @@
 #include "Install/InstallConfiguration.h"
 #include "Install/InstallExitCode.h"
 #include "Install/MessageBoxes.h"
+#include "Core/Ipc/OvCrashHandler.h"
 #include "Core/Runtime/OvExecutableApp.h"
 #include "Core/Files/OvFileSystem.h"
 #include "Core/Text/OvLog.h"
@@ -60,6 +61,7 @@ bool CInstallApp::Startup()
     // The product's folders: the block resolved the install folder from the recorded
     // installations (or the portable marker) when it was made.
     scope.Log(L"Product paths for " + product->GetName(3) + L": install folder " + GetInstallFolder());
+    InstallCrashHandler();
 
     ReadInstallXml();
     scope.Log(L"Install configuration read");
@@ -97,6 +99,13 @@ void CInstallApp::Shutdown()
 {
     OvLogWrite(L"CInstallApp::Shutdown", OvFormat(L"Exit code %d", ExitCode()));
     OvGraphicalApp::Shutdown();
+}
+
+void CInstallApp::InstallCrashHandler()
+{
+    const bool installed = OvCrashHandler::Install(nullptr);
+    OvLogWrite(L"CInstallApp::Startup", installed ? L"Crash handler installed"
+                                                  : L"Crash handler installed without its crash information block");
 }
 
 void CInstallApp::RemoveVirtualisedRegistryData()

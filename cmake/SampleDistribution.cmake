@@ -13,7 +13,8 @@ add_custom_target(sample-dist ALL
     -DREADER=$<TARGET_FILE:OvReader>
     -DMAIN=$<TARGET_FILE:AuroraHallMain>
     -DLAUNCHER=$<TARGET_FILE:AuroraCoreLauncher>
+    -DCRASH_HANDLER=$<TARGET_FILE:OvCrashHandler>
     -P ${PROJECT_SOURCE_DIR}/cmake/AssembleDistribution.cmake
-  DEPENDS Setup OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher
+  DEPENDS Setup OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher OvCrashHandler
   COMMENT "Assembling the sample distribution"
   VERBATIM)
