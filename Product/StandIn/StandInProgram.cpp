@@ -4,14 +4,17 @@
 // a call: local time, program path, working folder, command line, separated by tabs), so tests can
 // read what the installer ran.
 //
-// Main program: "/Run" (or no arguments) opens the main window (class "Aurora Hall Main Window",
-// title "Aurora Hall") and runs until it is closed; "/RefuseClose" after "/Run" makes the window
-// refuse WM_CLOSE (a copy that will not close). "/Stop" closes a running copy; "/Register" and
-// anything else are recorded. The window gives up after "/Seconds N" (600 by default).
+// Main program: "/Run" (or no arguments) opens the main window (class "KDFrame", title
+// "Aurora Hall"; it receives forwarded command lines, CommandReceiver.h) and runs until it is
+// closed; "/RefuseClose" after "/Run" makes the window refuse WM_CLOSE (a copy that will not
+// close). "/Stop" closes a running copy; "/Register" and anything else are recorded. The window
+// gives up after "/Seconds N" (600 by default).
 // PackageInstaller: "/RegDLL" and "/UnRegDLL" with an existing component path call its
 // DllRegisterServer or DllUnregisterServer (exit code 1 when that fails); "/FinishInstall" and the
 // rest are recorded, exit code 0.
 // OvService: "/Stop" and "/Register" are recorded, exit code 0.
+
+#include "Product/StandIn/CommandReceiver.h"
 
 #include <windows.h>
 
@@ -26,7 +29,7 @@ namespace {
 constexpr int kRoleMain = 1;
 constexpr int kRolePackageInstaller = 3;
 
-constexpr wchar_t kMainWindowClass[] = L"Aurora Hall Main Window";
+constexpr wchar_t kMainWindowClass[] = L"KDFrame";
 constexpr wchar_t kMainWindowTitle[] = L"Aurora Hall";
 
 std::wstring ProgramPath()
@@ -92,6 +95,7 @@ bool refuseClose = false;
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (HandleCommandMessage(message)) return 0;
     switch (message) {
     case WM_CLOSE:
         if (refuseClose) {
@@ -125,6 +129,7 @@ int RunMainWindow(HINSTANCE instance)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = kMainWindowClass;
     RegisterClassW(&windowClass);
+    OpenCommandChannel();
     HWND window = CreateWindowW(kMainWindowClass, kMainWindowTitle, WS_OVERLAPPEDWINDOW, 40, 40, 320, 200, nullptr,
                                 nullptr, instance, nullptr);
     if (!window) return 1;
