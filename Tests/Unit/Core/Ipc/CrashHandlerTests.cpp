@@ -152,6 +152,36 @@ TEST_F(CrashingInstallerTest, PureVirtualCallAndUncaughtExceptionAreReportedWith
     }
 }
 
+TEST_F(CrashingInstallerTest, WithoutItsBlockTheCrashIsLoggedAndNoProgramStarts)
+{
+    // An object of another kind holding the block's name keeps the block from being made.
+    const OvString program = folder_ + L"Setup.exe";
+    OvString commandLine = L"\"" + program + L"\" /CrashTest=AccessViolation";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(program, commandLine.GetBuffer(0), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                               nullptr, &startup, &process));
+    HANDLE squatter =
+        CreateEventW(nullptr, TRUE, FALSE, OvFormat(L"OvCrashInfo%d", static_cast<int64_t>(process.dwProcessId)));
+    ResumeThread(process.hThread);
+    DWORD code = 0;
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 90000));
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(squatter);
+    EXPECT_EQ(0xC0000005u, code);
+    EXPECT_EQ(L"<missing>", ReadUtf8(ReportPath(process.dwProcessId)));
+    const std::wstring log = ReadUtf8(TempFolder() + L"Orvane Install Wizard.log");
+    const std::wstring marker = OvFormat(L"[%d] ", static_cast<int64_t>(process.dwProcessId)).c_str();
+    EXPECT_NE(std::wstring::npos, log.find(marker + L"CInstallApp::Startup: Crash handler installed without its crash "
+                                                    L"information block"));
+    EXPECT_NE(std::wstring::npos, log.find(marker + L"TopLevelExceptionFilter: Unable to call crash handler, crash "
+                                                    L"info struct not available"));
+    EXPECT_EQ(std::wstring::npos, log.find(marker + L"TopLevelExceptionFilter: Crash handler"));
+}
+
 TEST_F(CrashingInstallerTest, TwoCrashingThreadsStartTheCrashProgramOnce)
 {
     std::wstring report;
