@@ -6,6 +6,7 @@
 #include "Install/InstallExitCode.h"
 #include "Install/MessageBoxes.h"
 #include "Core/Net/OvTextReaderHook.h"
+#include "Core/Ipc/OvCrashHandler.h"
 #include "Core/Runtime/OvExecutableApp.h"
 #include "Core/Files/OvFileSystem.h"
 #include "Core/Text/OvLog.h"
@@ -61,6 +62,7 @@ bool CInstallApp::Startup()
     // The product's folders: the block resolved the install folder from the recorded
     // installations (or the portable marker) when it was made.
     scope.Log(L"Product paths for " + product->GetName(3) + L": install folder " + GetInstallFolder());
+    InstallCrashHandler();
 
     // Text and XML files are read through the file loader from here on.
     InstallFileLoaderTextReader();
@@ -100,6 +102,13 @@ void CInstallApp::Shutdown()
 {
     OvLogWrite(L"CInstallApp::Shutdown", OvFormat(L"Exit code %d", ExitCode()));
     OvGraphicalApp::Shutdown();
+}
+
+void CInstallApp::InstallCrashHandler()
+{
+    const bool installed = OvCrashHandler::Install(nullptr);
+    OvLogWrite(L"CInstallApp::Startup", installed ? L"Crash handler installed"
+                                                  : L"Crash handler installed without its crash information block");
 }
 
 void CInstallApp::RemoveVirtualisedRegistryData()

@@ -10,6 +10,8 @@ public:
     ~CInstallApp() override;
     bool Startup() override;
     void Shutdown() override;
+    // Crashes go to the product's crash-handling program (OvCrashHandler).
+    void InstallCrashHandler() override;
 
     // The error code reported right after the single-instance mutex was created.
     DWORD MutexError() const { return mutexError_; }

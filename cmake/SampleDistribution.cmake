@@ -26,7 +26,10 @@ add_custom_target(sample-dist ALL
     -DREADER=$<TARGET_FILE:OvReader>
     -DMAIN=$<TARGET_FILE:AuroraHallMain>
     -DLAUNCHER=$<TARGET_FILE:AuroraCoreLauncher>
+    -DPACKAGE_INSTALLER=$<TARGET_FILE:PackageInstaller>
+    -DSERVICE=$<TARGET_FILE:OvService>
+    -DCRASH_HANDLER=$<TARGET_FILE:OvCrashHandler>
     -P ${PROJECT_SOURCE_DIR}/cmake/AssembleDistribution.cmake
-  DEPENDS skins Setup OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher
+  DEPENDS skins Setup OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher PackageInstaller OvService OvCrashHandler
   COMMENT "Assembling the sample distribution"
   VERBATIM)

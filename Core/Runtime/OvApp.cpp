@@ -80,5 +80,5 @@ void OvApp::UninitializeOle()
 
 void OvApp::InstallCrashHandler()
 {
-    // The crash handler is installed by the programs that report crashes; none does yet.
+    // Programs that report crashes install OvCrashHandler (Core/Ipc) here; the installer does.
 }

@@ -139,7 +139,33 @@ IOvReader* CreateReader(const char* entryName, const wchar_t* argument)
     return entry ? entry(argument) : nullptr;
 }
 
+// SetDefaultDllDirectories, from the system's kernel32 (absent before Windows 7 without update).
+typedef BOOL(WINAPI* SetDefaultDllDirectoriesProc)(DWORD);
+
+SetDefaultDllDirectoriesProc DefaultDirectoriesEntry()
+{
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    return kernel ? reinterpret_cast<SetDefaultDllDirectoriesProc>(
+                        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                  : nullptr;
+}
+
 }  // namespace
+
+bool RestrictDllSearchToSystem()
+{
+    SetDefaultDllDirectoriesProc entry = DefaultDirectoriesEntry();
+    return entry && entry(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+DWORD FullPathLoadFlags()
+{
+    // The search flags came with SetDefaultDllDirectories; older systems reject them. The
+    // application folder (part of the default directories) is left out on purpose: it is the
+    // folder the installer was started from, where anything may lie.
+    return DefaultDirectoriesEntry() ? LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32
+                                     : LOAD_WITH_ALTERED_SEARCH_PATH;
+}
 
 OvString GetProductLibraryName(int index)
 {
@@ -174,13 +200,13 @@ bool LoadProductLibrary(const wchar_t* pathText, int index, bool* loaded)
     OvString path(pathText);
     HMODULE module = nullptr;
     if (IsFullPath(path)) {
-        module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        module = LoadLibraryExW(path, nullptr, FullPathLoadFlags());
     } else {
         OvString folder = GetLibrariesFolder();
         if (folder.IsEmpty())
             module = LoadLibraryW(path);
         else
-            module = LoadLibraryExW(EnsureTrailingBackslash(folder) + path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+            module = LoadLibraryExW(EnsureTrailingBackslash(folder) + path, nullptr, FullPathLoadFlags());
     }
     if (module) {
         s.modules[index] = module;

@@ -144,8 +144,15 @@ struct IOvThreadService {
     virtual bool IsRegistered(IMainThreadMessageManagerCallback* thread) = 0;
 };
 
+// Named locks shared by the processes of one session (the inter-process posting service).
+// Lock waits up to timeoutMs (-1: for ever) and answers whether the lock is now held by the
+// calling thread; Unlock releases one Lock of the calling thread. flag is 1 in every call of ours.
+struct IOvPostingService {
+    virtual bool Lock(const wchar_t* name, int timeoutMs, int flag) = 0;
+    virtual void Unlock(const wchar_t* name) = 0;
+};
+
 // Services whose users arrive later; the library answers none for them until then.
-struct IOvPostingService;
 struct IOvImageService;
 struct IOvPluginContext;
 struct IOvTimingService;

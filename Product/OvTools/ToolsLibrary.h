@@ -6,6 +6,7 @@
 #include "Product/OvTools/LanguageService.h"
 #include "Product/OvTools/LogFile.h"
 #include "Product/OvTools/MessageBoxService.h"
+#include "Product/OvTools/PostingService.h"
 #include "Product/OvTools/ProductDescription.h"
 #include "Product/OvTools/SettingsSection.h"
 #include "Product/OvTools/SkinService.h"
@@ -24,7 +25,7 @@ public:
     void Uninitialize(bool flag, HINSTANCE application) override;
     void Release(HINSTANCE application) override;
     IOvTextService* GetTextService(int create) override;
-    IOvPostingService* GetPosting() override { return nullptr; }
+    IOvPostingService* GetPosting() override { return &posting_; }
     IOvLanguageService* GetLanguage() override { return &language_; }
     IOvSkinService* GetSkin() override { return &skin_; }
     IOvImageService* GetImages() override { return nullptr; }
@@ -63,6 +64,7 @@ private:
     LanguageService language_;
     ThreadService threads_;
     ArchiveService archives_{log_};
+    PostingService posting_{log_};
     std::map<std::wstring, std::unique_ptr<SettingsSection>> sections_;
     int initializations_ = 0;
 };
