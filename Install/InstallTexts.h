@@ -34,7 +34,6 @@ inline constexpr wchar_t kTextDownloadInternetError[] = L"Failed to download fro
 inline constexpr wchar_t kTextDownloadCanceled[] = L"Downloading of setup file was canceled.";
 inline constexpr wchar_t kTextDownloadHashMismatch[] = L"Failed to download from \n%s\nThe downloaded file is not the expected one.";
 // Process runner: a program that cannot be started
-inline constexpr wchar_t kTitleInformation[] = L"Information";
 inline constexpr wchar_t kTextProgramFileNotFound[] = L"File '%s' is not found.";
 inline constexpr wchar_t kTextProgramPathNotFound[] = L"The specified path to file '%s' was not found.";
 inline constexpr wchar_t kTextProgramInvalid[] = L"File '%s' is invalid.";
