@@ -2,16 +2,12 @@
 // File-system helpers. Folder paths end in one backslash; paths longer than 259 characters are
 // given the "\\?\" prefix before they reach the system.
 
+#include "Core/Text/OvPathText.h"
 #include "Core/Text/OvString.h"
 #include "Core/Text/OvStringArray.h"
 
 #include <cstdint>
 
-// The path with exactly one trailing backslash; empty stays empty, and the text made of exactly
-// two backslashes stays as it is.
-OvString EnsureTrailingBackslash(const wchar_t* path);
-// A drive path ("C:\...") or a network path ("\\server..."), after an optional "\\?\".
-bool IsAbsoluteLocalPath(const wchar_t* path);
 // The path cleaned into a valid file-system path (see the source for the rules).
 OvString MakeValidPath(const wchar_t* path);
 // Resolves relative against base (a plain local path; a file name at its end, one with a '.', is
@@ -20,10 +16,6 @@ OvString MakeValidPath(const wchar_t* path);
 bool MakeAbsolutePath(const wchar_t* base, OvString& relative);
 // The system's full-path form (at most 260 characters); the path itself when that fails.
 OvString GetFullPath(const wchar_t* path);
-// "\\?\" in front of a local path longer than 259 characters that has none yet.
-OvString WithLongPathPrefix(const wchar_t* path);
-// The folder part of a path, with its trailing backslash ("" when there is none).
-OvString GetFolderOfPath(const wchar_t* path);
 
 // Plain system tests (no tools library involved).
 bool FileExists(const wchar_t* path);

@@ -1,6 +1,5 @@
 #include "Core/Text/OvStringArray.h"
 
-#include "Core/Threads/OvStringArraySort.h"
 #include "Core/Text/OvStringCRCUniqueList.h"
 #include "Core/Text/OvStringSearch.h"
 
@@ -132,12 +131,6 @@ int OvStringArray::RemoveDuplicates()
         }
     SetCount(kept);
     return count - kept;
-}
-
-void OvStringArray::Sort(int mode)
-{
-    if (GetCount() < 2) return;
-    OvStringArraySort(mode).Sort(*this);
 }
 
 bool OvStringArray::FindOffset(int offset, int& item, int& position) const

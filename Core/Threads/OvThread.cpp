@@ -2,8 +2,7 @@
 
 #include "Core/Base/OvLock.h"
 #include "Core/Text/OvLog.h"
-#include "Core/Runtime/OvProcessInfo.h"
-#include "Core/Runtime/OvProductLibraries.h"
+#include "Core/Base/OvServiceSlots.h"
 
 #include <objbase.h>
 #include <process.h>
@@ -24,8 +23,7 @@ CancelSynchronousIoProc CancelSynchronousIoEntry()
 
 IOvThreadService* ThreadService()
 {
-    IOvTools* tools = GetToolsInterface(false);
-    return tools ? tools->GetThreads() : nullptr;
+    return OvServices().threads;
 }
 
 void PumpWindowMessages()
@@ -256,10 +254,4 @@ bool OvThread::Run()
 bool OvThread::OnMainThreadMessage(WPARAM, LPARAM)
 {
     return false;
-}
-
-bool IsMainThread()
-{
-    const OvProcessInfoBlock* block = OvProcessInfo::Block();
-    return block && block->threadId == GetCurrentThreadId();
 }
