@@ -1,7 +1,7 @@
 // File-system helpers on the real file system of the test prefix, in a folder made per test.
 
 #include "Core/Text/OvStringNumbers.h"
-#include "Tests/Unit/ToolsFolder.h"
+#include "Tests/Support/ToolsFolder.h"
 
 namespace {
 
