@@ -52,6 +52,10 @@ const SplitCase kSplitCases[] = {
     {"TrimTabsAndBreaks", L"a\t;\r\nb", L";", true, {L"a", L"b"}},
     {"TrimBlanksAfterTheLastSeparator", L"a, b,  ", L",", true, {L"a", L"b"}},
     {"NotFoundWithTrimKeepsText", L" abc ", L",", true, {L" abc "}},
+    // Trimming after one separator must not run into the next one's text.
+    {"TrimSeparatorBeginningWithBlanks", L"a\r\n\r\nb", L"\r\n", true, {L"a", L"", L"b"}},
+    {"TrimBlankSeparatorRun", L"a b  c", L" ", true, {L"a", L"b", L"", L"c"}},
+    {"TrimBlankSeparatorRunAtTheEnd", L"a\r\n\r\n", L"\r\n", true, {L"a", L""}},
 };
 
 class SplitTest : public testing::TestWithParam<SplitCase> {};
