@@ -37,7 +37,7 @@ void FindFilesRecursively(const OvString& folder, const OvString& extension, OvS
         const OvString current = pending[pending.GetCount() - 1];
         pending.RemoveAt(pending.GetCount() - 1);
         WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW(current + L"*", &data);
+        HANDLE find = FindFirstFileW(WithLongPathPrefix(current + L"*"), &data);
         if (find == INVALID_HANDLE_VALUE) continue;
         OvStringArray subfolders;
         do {

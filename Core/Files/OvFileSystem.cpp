@@ -129,7 +129,9 @@ OvString GetFullPath(const wchar_t* pathText)
     OvString path(pathText);
     wchar_t full[MAX_PATH + 1];
     DWORD n = GetFullPathNameW(path, MAX_PATH + 1, full, nullptr);
-    return n > 0 && n <= MAX_PATH ? OvString(full) : path;
+    if (n > 0 && n <= MAX_PATH) return OvString(full);
+    // Longer than the system's answer may be: the dot steps resolved in the text.
+    return ResolveDotSteps(path);
 }
 
 bool FileExists(const wchar_t* path)

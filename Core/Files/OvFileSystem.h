@@ -14,7 +14,8 @@ OvString MakeValidPath(const wchar_t* path);
 // dropped): "\..." from the base's root, ".." removing the piece before it. False, relative
 // unchanged, when either is empty, relative is already absolute or base is not a local path.
 bool MakeAbsolutePath(const wchar_t* base, OvString& relative);
-// The system's full-path form (at most 260 characters); the path itself when that fails.
+// The system's full-path form; for a longer absolute path its dot steps resolved, and otherwise
+// the path itself.
 OvString GetFullPath(const wchar_t* path);
 
 // Plain system tests (no tools library involved).

@@ -160,6 +160,31 @@ TEST_F(SupportFileTest, FilesByExtensionInEveryFolderAndSubfolderFolderByFolder)
     EXPECT_EQ(FindSupportFiles(L".kdp").GetCount(), 6);
 }
 
+// An installer in a folder deeper than MAX_PATH: Install.xml one folder up, its relative support
+// folder, and the recursive search in it.
+TEST_F(InstallFolderTest, DeepInstallerFolderFindsInstallXmlAboveAndSearchesLongPaths)
+{
+    std::wstring deep = L"deep";
+    MakeFolder(deep.c_str());
+    while ((root_.Length() + deep.size()) < 300) {
+        deep += L"\\" + std::wstring(40, static_cast<wchar_t>(L'a' + deep.size() % 26));
+        MakeFolder(deep.c_str());
+    }
+    for (const wchar_t* sub : {L"\\dist", L"\\dist\\Support", L"\\Shared", L"\\Shared\\sub"})
+        MakeFolder((deep + sub).c_str());
+    WriteFile((deep + L"\\Install.xml").c_str(), OVIC_SETTINGS(L"<SupportFiles>Shared</SupportFiles>"));
+    WriteFile((deep + L"\\dist\\Support\\own.kdp").c_str(), L"x");
+    WriteFile((deep + L"\\Shared\\sub\\shared.kdp").c_str(), L"x");
+    const std::string folder = Narrow(OvString(deep.c_str()));
+    SetInstallerFolderOverride(root_ + deep.c_str() + L"\\dist\\");
+
+    ASSERT_TRUE(ReadInstallXml());
+    EXPECT_EQ(SupportFolders(), (std::vector<std::string>{folder + "\\dist\\Support\\", folder + "\\Shared\\"}));
+    std::vector<std::string> paths;
+    for (const OvString& f : FindSupportFiles(L"kdp")) paths.push_back(Relative(f));
+    EXPECT_EQ(paths, (std::vector<std::string>{folder + "\\dist\\Support\\own.kdp", folder + "\\Shared\\sub\\shared.kdp"}));
+}
+
 // Reading Install.xml.
 
 struct InstallXmlCase {
