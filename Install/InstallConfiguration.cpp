@@ -127,5 +127,8 @@ OvStringArray FindSupportFiles(const wchar_t* extension)
     if (wanted.StartsWith(L".")) wanted = wanted.Mid(1);
     OvStringArray found;
     for (const OvString& folder : InstallConfig().supportFolders) FindFilesRecursively(folder, wanted, found);
+    // A support folder inside another (or named twice) would yield its files again, and each
+    // package would be installed twice: every file once, where it was found first.
+    found.RemoveDuplicates();
     return found;
 }

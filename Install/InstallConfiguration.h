@@ -41,7 +41,8 @@ bool ReadInstallXml();
 // The first support folder joined with relativeName; with mustExist, the first such file that
 // exists, or empty text when none does.
 OvString FindSupportFile(const wchar_t* relativeName, bool mustExist);
-// Every file with the extension in the support folders and their subfolders, folder by folder.
+// Every file with the extension in the support folders and their subfolders, folder by folder;
+// each file once, also when one support folder lies inside another.
 OvStringArray FindSupportFiles(const wchar_t* extension);
 
 // For tests: the folder taken as the installer's own; empty text goes back to the program's folder.

@@ -160,6 +160,17 @@ TEST_F(SupportFileTest, FilesByExtensionInEveryFolderAndSubfolderFolderByFolder)
     EXPECT_EQ(FindSupportFiles(L".kdp").GetCount(), 6);
 }
 
+TEST_F(SupportFileTest, AFolderInsideAnotherYieldsEachFileOnce)
+{
+    for (const wchar_t* file : {L"one\\a.kdp", L"two\\sub\\f.kdp", L"two\\sub\\deeper\\g.kdp"}) WriteFile(file, L"x");
+    InstallConfig().supportFolders.Add(root_ + L"two\\sub\\");
+    InstallConfig().supportFolders.Add(root_ + L"ONE\\");
+    std::vector<std::string> paths;
+    for (const OvString& f : FindSupportFiles(L"kdp")) paths.push_back(Relative(f));
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"one\\a.kdp", "two\\sub\\deeper\\g.kdp", "two\\sub\\f.kdp"}));
+}
+
 // An installer in a folder deeper than MAX_PATH: Install.xml one folder up, its relative support
 // folder, and the recursive search in it.
 TEST_F(InstallFolderTest, DeepInstallerFolderFindsInstallXmlAboveAndSearchesLongPaths)
