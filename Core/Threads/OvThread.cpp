@@ -101,6 +101,7 @@ unsigned __stdcall OvThread::ThreadProcedure(void* self)
     thread->result_ = result;
     if (com) CoUninitialize();
     OvLock::CountForCurrentThread(nullptr);
+    thread->threadId_ = 0;
     // Last touch of the object: from here on the owner may release and delete it.
     thread->ended_ = true;
     return 0;
@@ -128,7 +129,7 @@ bool OvThread::Stop(int timeout)
             continue;
         }
         OvLogReport(L"OvThread::Stop", L"Hard killing thread (handle=%x, threadId=%d), it exceeded timeout=%d MS",
-                    reinterpret_cast<uintptr_t>(handle_), threadId_, timeout);
+                    reinterpret_cast<uintptr_t>(handle_), threadId_.load(), timeout);
         if (!cancelTried) {
             cancelTried = true;
             CancelSynchronousIoProc cancel = CancelSynchronousIoEntry();
@@ -169,7 +170,7 @@ void OvThread::HardKill()
         ResumeThread(handle_);
         if (!reported) {
             reported = true;
-            OvLogReport(L"OvThread::Stop", L"Thread (threadId=%d) holds a lock, killing it once released", threadId_);
+            OvLogReport(L"OvThread::Stop", L"Thread (threadId=%d) holds a lock, killing it once released", threadId_.load());
         }
         Sleep(1);
     }

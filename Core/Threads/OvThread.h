@@ -70,7 +70,7 @@ private:
     void ReleaseEndedThread();
 
     HANDLE handle_ = nullptr;   // kept by the owner until Stop, also after the body ended
-    DWORD threadId_ = 0;
+    std::atomic<DWORD> threadId_{0};   // 0 once the body has ended
     std::atomic<bool> stopRequested_{false};
     HANDLE stopEvent_ = nullptr;
     bool ownsStopEvent_ = true;

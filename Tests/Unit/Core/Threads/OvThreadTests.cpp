@@ -306,6 +306,7 @@ TEST(ThreadStart, StartsOnceUnlessRestartedOrEnded)
     thread.endAtOnce = true;
     ASSERT_TRUE(thread.Start());
     ASSERT_TRUE(PumpUntil([&] { return !thread.IsRunning(); }));
+    EXPECT_EQ(thread.ThreadId(), 0u) << "the ended thread's id is not kept";
     ASSERT_TRUE(thread.Start());
     EXPECT_EQ(thread.StartCount(), 4);
     EXPECT_TRUE(thread.Stop());
