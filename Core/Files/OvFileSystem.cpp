@@ -42,6 +42,26 @@ bool ReplaceAll(OvString& text, const wchar_t* from, const wchar_t* to)
     return changed;
 }
 
+// Whether two names lead to one file: the same full path ignoring case, or the same file index
+// on the same volume (other spellings, links).
+bool IsSameFile(const OvString& first, const OvString& second)
+{
+    if (CompareNoCase(GetFullPath(first), GetFullPath(second)) == 0) return true;
+    BY_HANDLE_FILE_INFORMATION info[2] = {};
+    const OvString paths[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        HANDLE file = CreateFileW(WithLongPathPrefix(paths[i]), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const bool read = GetFileInformationByHandle(file, &info[i]) != 0;
+        CloseHandle(file);
+        if (!read) return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow &&
+           (info[0].nFileIndexHigh | info[0].nFileIndexLow) != 0;
+}
+
 }  // namespace
 
 OvString MakeValidPath(const wchar_t* pathText)
@@ -229,6 +249,11 @@ bool SafeReplaceFile(const wchar_t* targetText, const wchar_t* replacementText)
     const OvString target(targetText);
     const OvString replacement(replacementText);
     const wchar_t* scope = L"OvFileSystem::SafeReplaceFile";
+    // The file put in its own place would be renamed away and deleted: refuse, touch nothing.
+    if (!target.IsEmpty() && !replacement.IsEmpty() && IsSameFile(target, replacement)) {
+        OvLogWrite(scope, L"Target and replacement are the same file: " + target);
+        return false;
+    }
     bool ok = false;
     if (GetLocalFileSize(replacement) >= 0 && !target.IsEmpty()) {
         if (!FileExists(target)) {

@@ -31,7 +31,8 @@ bool OvDeleteFile(const wchar_t* path);
 bool CreateDirectoryPath(const wchar_t* path, bool testWriting);
 bool IsDirectoryWritable(const wchar_t* folder);
 // Puts the replacement in the target's place; the original comes back when that fails midway,
-// and the replacement is deleted on any failure.
+// and the replacement is deleted on any failure. Two names of one file (letter case, dot steps)
+// are refused with false, and nothing is touched.
 bool SafeReplaceFile(const wchar_t* target, const wchar_t* replacement);
 // The path, or its first variant "title (n).ext" / "title(n).ext" that does not exist.
 OvString MakeUnusedName(const wchar_t* path);

@@ -230,6 +230,23 @@ TEST_F(FileSystemTest, SafeReplaceFileFailuresLoseNothing)
     EXPECT_EQ(Read(root_ + L"target (1).txt"), "<missing>");
 }
 
+TEST_F(FileSystemTest, SafeReplaceFileRefusesTheFileItselfAndTouchesNothing)
+{
+    Write(root_ + L"Same.txt", "kept");
+    struct Case {
+        const char* name;
+        OvString replacement;
+    } cases[] = {{"same name", root_ + L"Same.txt"},
+                 {"other letter case", root_ + L"SAME.TXT"},
+                 {"through a dot step", root_ + L".\\same.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(SafeReplaceFile(root_ + L"Same.txt", c.replacement));
+        EXPECT_EQ(Read(root_ + L"Same.txt"), "kept");
+        EXPECT_EQ(CountFiles(), 1);
+    }
+}
+
 TEST_F(FileSystemTest, CreateDirectoryPathBuildsTheMissingFolders)
 {
     const OvString deep = root_ + L"a\\b\\c\\";
