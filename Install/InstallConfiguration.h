@@ -35,6 +35,9 @@ InstallConfiguration& InstallConfig();
 
 // Reads the command line (the arguments joined by blanks) into the record. Always true.
 bool ParseCommandLine(const wchar_t* text);
+// What the command line made of the record, for the log: "silent 1, upgrade 0, no associations 0,
+// no dependencies 0, no upgrade 0, no driver 0, no run 1; distributor id <id or (none)>".
+OvString DescribeCommandLineOptions(const InstallConfiguration& config);
 // Reads the distribution's settings (the installer's "Support\\" and "Library\\" folders, then
 // Install.xml beside the installer or one folder above it) into the record. Always true.
 bool ReadInstallXml();

@@ -30,6 +30,8 @@ class StartupTest(PrefixTestCase):
             "Product description loaded: Aurora Hall",
             "Install configuration read",
             'Command line: C:\\dist\\Setup.exe /silent/noRun /DistributorID XY12',
+            "Command-line options: silent 1, upgrade 0, no associations 0, no dependencies 0, no upgrade 0, "
+            "no driver 0, no run 1; distributor id XY12",
             "SkinService::SetTitleBarIcon: Titlebar Icon",
             "SkinService::LoadSkin: C:\\dist\\Kestrel Deck\\Skins\\Standard View\\",
             "RunPreInstallChecks: Start",
