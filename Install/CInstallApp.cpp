@@ -72,6 +72,7 @@ bool CInstallApp::Startup()
     const OvString commandLine = OvExecutableApp::JoinArguments(Arguments());
     ParseCommandLine(commandLine);
     scope.Log(L"Command line: " + commandLine);
+    scope.Log(L"Command-line options: " + DescribeCommandLineOptions(InstallConfig()));
 
     SetUpSkin();
     ShowLanguageSelection();

@@ -1,6 +1,7 @@
 #include "Install/InstallConfiguration.h"
 
 #include "Core/Text/OvStringArray.h"
+#include "Core/Text/OvStringFormat.h"
 
 bool ParseCommandLine(const wchar_t* text)
 {
@@ -32,4 +33,14 @@ bool ParseCommandLine(const wchar_t* text)
         }
     }
     return true;
+}
+
+OvString DescribeCommandLineOptions(const InstallConfiguration& config)
+{
+    return OvFormat(L"silent %d, upgrade %d, no associations %d, no dependencies %d, no upgrade %d, no driver %d, "
+                    L"no run %d; distributor id %s",
+                    config.silent ? 1 : 0, config.upgrade ? 1 : 0, config.noAssociations ? 1 : 0,
+                    config.noDependencies ? 1 : 0, config.noUpgrade ? 1 : 0, config.noDriver ? 1 : 0,
+                    config.noRun ? 1 : 0,
+                    config.distributorId.IsEmpty() ? OvString(L"(none)") : config.distributorId);
 }

@@ -37,7 +37,7 @@ void FindFilesRecursively(const OvString& folder, const OvString& extension, OvS
         const OvString current = pending[pending.GetCount() - 1];
         pending.RemoveAt(pending.GetCount() - 1);
         WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW(current + L"*", &data);
+        HANDLE find = FindFirstFileW(WithLongPathPrefix(current + L"*"), &data);
         if (find == INVALID_HANDLE_VALUE) continue;
         OvStringArray subfolders;
         do {
@@ -134,5 +134,8 @@ OvStringArray FindSupportFiles(const wchar_t* extension)
     if (wanted.StartsWith(L".")) wanted = wanted.Mid(1);
     OvStringArray found;
     for (const OvString& folder : InstallConfig().supportFolders) FindFilesRecursively(folder, wanted, found);
+    // A support folder inside another (or named twice) would yield its files again, and each
+    // package would be installed twice: every file once, where it was found first.
+    found.RemoveDuplicates();
     return found;
 }

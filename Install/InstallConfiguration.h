@@ -36,13 +36,17 @@ InstallConfiguration& InstallConfig();
 
 // Reads the command line (the arguments joined by blanks) into the record. Always true.
 bool ParseCommandLine(const wchar_t* text);
+// What the command line made of the record, for the log: "silent 1, upgrade 0, no associations 0,
+// no dependencies 0, no upgrade 0, no driver 0, no run 1; distributor id <id or (none)>".
+OvString DescribeCommandLineOptions(const InstallConfiguration& config);
 // Reads the distribution's settings (the installer's "Support\\" and "Library\\" folders, then
 // Install.xml beside the installer or one folder above it) into the record. Always true.
 bool ReadInstallXml();
 // The first support folder joined with relativeName; with mustExist, the first such file that
 // exists, or empty text when none does.
 OvString FindSupportFile(const wchar_t* relativeName, bool mustExist);
-// Every file with the extension in the support folders and their subfolders, folder by folder.
+// Every file with the extension in the support folders and their subfolders, folder by folder;
+// each file once, also when one support folder lies inside another.
 OvStringArray FindSupportFiles(const wchar_t* extension);
 
 // The installer's own folder (the distribution's root), with a trailing backslash.

@@ -1,8 +1,7 @@
 #include "Core/Files/OvFileLocation.h"
 
+#include "Core/Base/OvServiceSlots.h"
 #include "Core/Files/OvFileSystem.h"
-#include "Core/Runtime/OvProductLibraries.h"
-#include "Core/Runtime/OvProductPaths.h"
 #include "Core/Props/OvStoredFormats.h"
 
 #include <windows.h>
@@ -85,7 +84,9 @@ OvString OvFileLocation::Normalized() const
         path = Backslashes(path);
     }
     if (path.StartsWithNoCase(L"(Install Drive):")) {
-        const OvString install = GetInstallFolder();
+        // The install folder of this process (filled in by the runtime layer).
+        auto installFolder = OvServices().installFolder.load();
+        const OvString install = installFolder ? OvString(installFolder().c_str()) : OvString();
         path = install.Left(2) + path.Mid(16);
     }
     if (path.Find(L"://") < 0 && path.Length() > kMaxPlainPath) path = WithLongPathPrefix(path);
@@ -143,8 +144,7 @@ bool FileExists(const OvFileLocation& location, bool useTools)
     const OvString path = location.Normalized();
     if (path.IsEmpty()) return false;
     if (useTools) {
-        IOvTools* tools = GetToolsInterface(false);
-        if (IOvFileSystemService* service = tools ? tools->GetFileSystem() : nullptr)
+        if (IOvFileSystemService* service = OvServices().fileSystem)
             return service->FileExists(path, 0);
     }
     return FileExists(path.c_str());

@@ -1,9 +1,8 @@
 #include "Core/Files/OvFileSystem.h"
 
+#include "Core/Base/OvServiceSlots.h"
 #include "Core/Files/DirectoryEnumerator.h"
 #include "Core/Text/OvLog.h"
-#include "Core/Runtime/OvProductLibraries.h"
-#include "Core/Runtime/OvProductPaths.h"
 #include "Core/Props/OvStoredFormats.h"
 #include "Core/Text/OvStringArray.h"
 #include "Core/Text/OvStringNames.h"
@@ -16,12 +15,18 @@
 
 namespace {
 
-constexpr int kMaxPlainPath = 259;
-
 IOvFileSystemService* FileSystemService()
 {
-    IOvTools* tools = GetToolsInterface(false);
-    return tools ? tools->GetFileSystem() : nullptr;
+    return OvServices().fileSystem;
+}
+
+// The product's temp folder (filled in by the runtime layer), else the system's.
+OvString TempFolder()
+{
+    if (auto folder = OvServices().tempFolder.load()) return OvString(folder().c_str());
+    wchar_t path[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathW(MAX_PATH + 1, path);
+    return n > 0 && n <= MAX_PATH ? OvString(path) : OvString();
 }
 
 bool IsSeparator(wchar_t c) { return c == L'\\'; }
@@ -37,24 +42,27 @@ bool ReplaceAll(OvString& text, const wchar_t* from, const wchar_t* to)
     return changed;
 }
 
+// Whether two names lead to one file: the same full path ignoring case, or the same file index
+// on the same volume (other spellings, links).
+bool IsSameFile(const OvString& first, const OvString& second)
+{
+    if (CompareNoCase(GetFullPath(first), GetFullPath(second)) == 0) return true;
+    BY_HANDLE_FILE_INFORMATION info[2] = {};
+    const OvString paths[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        HANDLE file = CreateFileW(WithLongPathPrefix(paths[i]), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const bool read = GetFileInformationByHandle(file, &info[i]) != 0;
+        CloseHandle(file);
+        if (!read) return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow &&
+           (info[0].nFileIndexHigh | info[0].nFileIndexLow) != 0;
+}
+
 }  // namespace
-
-OvString EnsureTrailingBackslash(const wchar_t* path)
-{
-    OvString result(path);
-    if (result.IsEmpty() || result.Equals(L"\\\\")) return result;
-    int n = result.Length();
-    while (n > 0 && result[n - 1] == L'\\') --n;
-    return result.Left(n) + L'\\';
-}
-
-bool IsAbsoluteLocalPath(const wchar_t* pathText)
-{
-    OvString path(pathText);
-    if (path.StartsWith(L"\\\\?\\")) path = path.Mid(4);
-    if (path.Length() >= 3 && iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\') return true;
-    return path.Length() >= 3 && path[0] == L'\\' && path[1] == L'\\' && iswalnum(path[2]);
-}
 
 OvString MakeValidPath(const wchar_t* pathText)
 {
@@ -141,24 +149,9 @@ OvString GetFullPath(const wchar_t* pathText)
     OvString path(pathText);
     wchar_t full[MAX_PATH + 1];
     DWORD n = GetFullPathNameW(path, MAX_PATH + 1, full, nullptr);
-    return n > 0 && n <= MAX_PATH ? OvString(full) : path;
-}
-
-OvString WithLongPathPrefix(const wchar_t* pathText)
-{
-    OvString path(pathText);
-    if (path.Length() <= kMaxPlainPath || path.StartsWith(L"\\\\?\\") || path.Find(L"://") >= 0) return path;
-    if (path.StartsWith(L"\\\\")) return L"\\\\?\\UNC\\" + path.Mid(2);
-    return L"\\\\?\\" + path;
-}
-
-OvString GetFolderOfPath(const wchar_t* path)
-{
-    OvString text(path);
-    int slash = text.ReverseFind(L'\\');
-    int forward = text.ReverseFind(L'/');
-    if (forward > slash) slash = forward;
-    return slash < 0 ? OvString() : text.Left(slash + 1);
+    if (n > 0 && n <= MAX_PATH) return OvString(full);
+    // Longer than the system's answer may be: the dot steps resolved in the text.
+    return ResolveDotSteps(path);
 }
 
 bool FileExists(const wchar_t* path)
@@ -256,6 +249,11 @@ bool SafeReplaceFile(const wchar_t* targetText, const wchar_t* replacementText)
     const OvString target(targetText);
     const OvString replacement(replacementText);
     const wchar_t* scope = L"OvFileSystem::SafeReplaceFile";
+    // The file put in its own place would be renamed away and deleted: refuse, touch nothing.
+    if (!target.IsEmpty() && !replacement.IsEmpty() && IsSameFile(target, replacement)) {
+        OvLogWrite(scope, L"Target and replacement are the same file: " + target);
+        return false;
+    }
     bool ok = false;
     if (GetLocalFileSize(replacement) >= 0 && !target.IsEmpty()) {
         if (!FileExists(target)) {
@@ -358,7 +356,7 @@ void RemoveEmptyParents(const wchar_t* folderText)
 OvString MakeTemporaryFileName(const wchar_t* baseFolder, bool addThreadNumber, const wchar_t* nameText)
 {
     OvString folder(baseFolder);
-    folder = folder.IsEmpty() ? GetTempFolder() : EnsureTrailingBackslash(folder);
+    folder = folder.IsEmpty() ? TempFolder() : EnsureTrailingBackslash(folder);
     const OvString name(nameText);
     const int dot = name.ReverseFind(L'.');
     OvString path = folder + (dot < 0 ? name : name.Left(dot));

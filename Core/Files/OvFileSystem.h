@@ -2,28 +2,21 @@
 // File-system helpers. Folder paths end in one backslash; paths longer than 259 characters are
 // given the "\\?\" prefix before they reach the system.
 
+#include "Core/Text/OvPathText.h"
 #include "Core/Text/OvString.h"
 #include "Core/Text/OvStringArray.h"
 
 #include <cstdint>
 
-// The path with exactly one trailing backslash; empty stays empty, and the text made of exactly
-// two backslashes stays as it is.
-OvString EnsureTrailingBackslash(const wchar_t* path);
-// A drive path ("C:\...") or a network path ("\\server..."), after an optional "\\?\".
-bool IsAbsoluteLocalPath(const wchar_t* path);
 // The path cleaned into a valid file-system path (see the source for the rules).
 OvString MakeValidPath(const wchar_t* path);
 // Resolves relative against base (a plain local path; a file name at its end, one with a '.', is
 // dropped): "\..." from the base's root, ".." removing the piece before it. False, relative
 // unchanged, when either is empty, relative is already absolute or base is not a local path.
 bool MakeAbsolutePath(const wchar_t* base, OvString& relative);
-// The system's full-path form (at most 260 characters); the path itself when that fails.
+// The system's full-path form; for a longer absolute path its dot steps resolved, and otherwise
+// the path itself.
 OvString GetFullPath(const wchar_t* path);
-// "\\?\" in front of a local path longer than 259 characters that has none yet.
-OvString WithLongPathPrefix(const wchar_t* path);
-// The folder part of a path, with its trailing backslash ("" when there is none).
-OvString GetFolderOfPath(const wchar_t* path);
 
 // Plain system tests (no tools library involved).
 bool FileExists(const wchar_t* path);
@@ -38,7 +31,8 @@ bool OvDeleteFile(const wchar_t* path);
 bool CreateDirectoryPath(const wchar_t* path, bool testWriting);
 bool IsDirectoryWritable(const wchar_t* folder);
 // Puts the replacement in the target's place; the original comes back when that fails midway,
-// and the replacement is deleted on any failure.
+// and the replacement is deleted on any failure. Two names of one file (letter case, dot steps)
+// are refused with false, and nothing is touched.
 bool SafeReplaceFile(const wchar_t* target, const wchar_t* replacement);
 // The path, or its first variant "title (n).ext" / "title(n).ext" that does not exist.
 OvString MakeUnusedName(const wchar_t* path);

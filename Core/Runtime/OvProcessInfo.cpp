@@ -76,3 +76,9 @@ OvString OvProcessInfo::GetProgramFile()
     OvProcessInfoBlock* block = Block();
     return block ? ReadPath(block->programFile) : OvString();
 }
+
+bool IsMainThread()
+{
+    const OvProcessInfoBlock* block = OvProcessInfo::Block();
+    return block && block->threadId == GetCurrentThreadId();
+}

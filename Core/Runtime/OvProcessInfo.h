@@ -72,3 +72,6 @@ public:
 private:
     static void Fill(OvProcessInfoBlock* block);
 };
+
+// True on the thread that filled the process information block (the program's main thread).
+bool IsMainThread();

@@ -1,7 +1,8 @@
 #include "Core/Runtime/OvProductLibraries.h"
 
-#include "Core/Files/OvFileSystem.h"
 #include "Core/Base/OvLock.h"
+#include "Core/Base/OvServiceSlots.h"
+#include "Core/Files/OvFileSystem.h"
 #include "Core/Text/OvLog.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Core/Text/OvStringSearch.h"
@@ -33,6 +34,16 @@ OvLock& Lock()
 
 HINSTANCE ApplicationInstance() { return GetModuleHandleW(nullptr); }
 
+// The lower layers' slots for the tools library's services: filled while the library is loaded.
+void FillToolsSlots(IOvTools* tools)
+{
+    OvServiceSlots& slots = OvServices();
+    slots.text = tools ? tools->GetTextService(0) : nullptr;
+    slots.log = tools ? tools->GetDiagnostics() : nullptr;
+    slots.fileSystem = tools ? tools->GetFileSystem() : nullptr;
+    slots.threads = tools ? tools->GetThreads() : nullptr;
+}
+
 template <class Proc>
 Proc Entry(HMODULE module, const char* name)
 {
@@ -56,6 +67,7 @@ void AfterLoad(int index)
         if (tools) {
             tools->Initialize(s.flags[index], ApplicationInstance());
             s.tools = tools;
+            FillToolsSlots(tools);
         } else {
             FreeLibrary(module);
             s.modules[index] = nullptr;
@@ -87,6 +99,7 @@ void Unload(int index)
     case kOvToolsLibrary:
         if (s.tools) s.tools->Uninitialize(flag, ApplicationInstance());
         s.tools = nullptr;
+        FillToolsSlots(nullptr);
         break;
     case kOvImageLibrary:
         if (s.image) s.image->Uninitialize(flag);
@@ -260,7 +273,7 @@ bool LoadProductInformation(bool showErrors, bool reload)
         OvProductInfo* info = tools->GetProductInfo(true);
         OvDllString receiver(error);
         if (info && info->Load(L"", receiver, reload)) {
-            tools->GetTextService(0);
+            OvServices().text = tools->GetTextService(0);
             OvLogFlushPending();
             return true;
         }

@@ -1,5 +1,6 @@
 #include "Core/Runtime/OvProductPaths.h"
 
+#include "Core/Base/OvServiceSlots.h"
 #include "Core/Files/OvFileSystem.h"
 #include "Core/Runtime/OvProcessInfo.h"
 #include "Core/Runtime/OvProductLibraries.h"
@@ -47,6 +48,16 @@ bool IsPrefixOf(const OvString& path, const OvString& folder)
 {
     return !path.IsEmpty() && folder.StartsWithNoCase(path);
 }
+
+std::wstring Text(const OvString& text) { return std::wstring(text.c_str(), text.Length()); }
+
+// The file helpers take the temp and install folders through their slots; they are filled as
+// soon as this file is part of the program (the loader uses it, so whenever it is).
+[[maybe_unused]] const bool foldersFilled = [] {
+    OvServices().tempFolder = [] { return Text(GetTempFolder()); };
+    OvServices().installFolder = [] { return Text(GetInstallFolder()); };
+    return true;
+}();
 
 }  // namespace
 

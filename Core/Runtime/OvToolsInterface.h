@@ -1,9 +1,11 @@
 #pragma once
 // The interface of the product's tools library (OvTools.dll), shared by the library and its callers.
+// The small services that lower layers use are in Core/Base/OvToolsServices.h.
 // Interfaces have no destructors: every object is freed by the module that made it.
 // Text results cross the module boundary through OvDllString, whose setter runs in the
 // receiving module, so no buffer of one module's string manager is kept by another.
 
+#include "Core/Base/OvToolsServices.h"
 #include "Core/Text/OvString.h"
 
 #include <windows.h>
@@ -18,12 +20,6 @@ public:
 
 private:
     OvString& target_;
-};
-
-// Search and ordering that ignore case (mode 3 searches ignoring case).
-struct IOvTextService {
-    virtual int Find(const wchar_t* text, const wchar_t* pattern, int from, int mode) = 0;
-    virtual int Compare(const wchar_t* a, const wchar_t* b, int mode, int flag) = 0;
 };
 
 struct IOvLanguageService {
@@ -108,13 +104,6 @@ struct IOvArchiveService {
     virtual bool DecompressGzip(const wchar_t* source, const wchar_t* destination, int blockSize) = 0;
 };
 
-// Folder and file tests of the tools library; flag is 0 in every call of ours.
-struct IOvFileSystemService {
-    virtual bool IsValidPath(const wchar_t* path, int flag) = 0;
-    virtual bool FolderExists(const wchar_t* path, int flag) = 0;
-    virtual bool FileExists(const wchar_t* path, int flag) = 0;
-};
-
 // One section of the product's stored settings.
 struct IOvSettingsSection {
     virtual int GetInt(const wchar_t* name, int fallback) = 0;
@@ -123,25 +112,9 @@ struct IOvSettingsSection {
     virtual bool SetString(const wchar_t* name, const wchar_t* value) = 0;
 };
 
-struct IOvDiagnostics {
-    virtual void Log(const wchar_t* scope, const wchar_t* text) = 0;
-    // A line written earlier (kept until the library was loaded), with its own time.
-    virtual void LogAt(const SYSTEMTIME& time, const wchar_t* scope, const wchar_t* text) = 0;
+// The log: Log and LogAt come first (IOvLogSink), as the library lays them out.
+struct IOvDiagnostics : IOvLogSink {
     virtual void QueryLogPath(OvDllString& path) = 0;
-};
-
-// A thread that the tools library's main-thread message manager can call back on the main thread.
-struct IMainThreadMessageManagerCallback {
-    virtual bool OnMainThreadCallback(WPARAM first, LPARAM second) = 0;
-};
-
-// The register of worker threads. A registered thread may have messages posted to it that the
-// library delivers on the thread that initialised it (the main thread), while it stays registered.
-struct IOvThreadService {
-    virtual bool Register(IMainThreadMessageManagerCallback* thread) = 0;
-    virtual void Unregister(IMainThreadMessageManagerCallback* thread) = 0;
-    virtual bool PostToMainThread(IMainThreadMessageManagerCallback* thread, WPARAM first, LPARAM second) = 0;
-    virtual bool IsRegistered(IMainThreadMessageManagerCallback* thread) = 0;
 };
 
 // Named locks shared by the processes of one session (the inter-process posting service).
@@ -156,9 +129,9 @@ struct IOvPostingService {
 struct IOvImageService;
 struct IOvPluginContext;
 struct IOvTimingService;
-struct IOvThreadService;
 struct IOvWindowServices;
 struct IOvRegistryKey;
+
 struct IOvTools {
     virtual bool Initialize(bool flag, HINSTANCE application) = 0;
     virtual void Uninitialize(bool flag, HINSTANCE application) = 0;

@@ -1,8 +1,7 @@
 #include "Core/Text/OvLog.h"
 
 #include "Core/Base/OvLock.h"
-#include "Core/Runtime/OvProductLibraries.h"
-#include "Core/Runtime/OvToolsInterface.h"
+#include "Core/Base/OvServiceSlots.h"
 
 #include <vector>
 
@@ -28,17 +27,16 @@ std::vector<PendingLine>& Pending()
     return *lines;
 }
 
-IOvDiagnostics* Diagnostics()
+IOvLogSink* Diagnostics()
 {
-    IOvTools* tools = GetToolsInterface(false);
-    return tools ? tools->GetDiagnostics() : nullptr;
+    return OvServices().log;
 }
 
 }  // namespace
 
 void OvLogWrite(const wchar_t* scope, const wchar_t* text)
 {
-    if (IOvDiagnostics* log = Diagnostics()) {
+    if (IOvLogSink* log = Diagnostics()) {
         OvLogFlushPending();
         log->Log(scope, text);
         return;
@@ -53,7 +51,7 @@ void OvLogWrite(const wchar_t* scope, const wchar_t* text)
 
 void OvLogFlushPending()
 {
-    IOvDiagnostics* log = Diagnostics();
+    IOvLogSink* log = Diagnostics();
     if (!log) return;
     std::vector<PendingLine> lines;
     {

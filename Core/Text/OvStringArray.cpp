@@ -1,6 +1,5 @@
 #include "Core/Text/OvStringArray.h"
 
-#include "Core/Threads/OvStringArraySort.h"
 #include "Core/Text/OvStringCRCUniqueList.h"
 #include "Core/Text/OvStringSearch.h"
 
@@ -12,9 +11,11 @@ namespace {
 
 int TextLength(const wchar_t* text) { return text ? static_cast<int>(wcslen(text)) : 0; }
 
+// The maker reads a negative length as "up to the end": never hand it one.
 OvString Piece(const wchar_t* text, int length)
 {
-    return OvString::Adopt(OvStringGlobals::Get()->FromText(text, length, -1, false, true, true));
+    return length > 0 ? OvString::Adopt(OvStringGlobals::Get()->FromText(text, length, -1, false, true, true))
+                      : OvString();
 }
 
 constexpr int kPairwiseLimit = 16;
@@ -39,6 +40,8 @@ int OvStringArray::Split(const wchar_t* text, const wchar_t* separator, bool tri
             pieces.reserve(hits.size() + 1);
             int start = 0;
             for (int at : hits) {
+                // Trimming after a separator that begins with white space may have run past this
+                // one: the piece between them is empty.
                 int end = at;
                 if (trim)
                     while (end > start && g->IsSpace(text[end - 1])) --end;
@@ -132,12 +135,6 @@ int OvStringArray::RemoveDuplicates()
         }
     SetCount(kept);
     return count - kept;
-}
-
-void OvStringArray::Sort(int mode)
-{
-    if (GetCount() < 2) return;
-    OvStringArraySort(mode).Sort(*this);
 }
 
 bool OvStringArray::FindOffset(int offset, int& item, int& position) const

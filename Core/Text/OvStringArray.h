@@ -34,6 +34,7 @@ public:
     int RemoveDuplicates();
 
     // Orders the items through the text service's comparison with the mode (1 ignores case).
+    // Defined with the sorter in Core/Threads/OvStringArraySort.cpp (the sorter is a thread).
     void Sort(int mode = 1);
 
     // The item and the position in it of a character offset into the concatenated items; an

@@ -1,7 +1,6 @@
 #include "Core/Text/OvStringSearch.h"
 
-#include "Core/Runtime/OvProductLibraries.h"
-#include "Core/Runtime/OvToolsInterface.h"
+#include "Core/Base/OvServiceSlots.h"
 
 #include <cwchar>
 
@@ -59,8 +58,7 @@ int FindFolded(const wchar_t* text, int textLength, const wchar_t* pattern, int 
 
 IOvTextService* GetTextService()
 {
-    IOvTools* tools = GetToolsInterface(false);
-    return tools ? tools->GetTextService(0) : nullptr;
+    return OvServices().text;
 }
 
 OvTextSearch::OvTextSearch(bool exactCase) : exact_(exactCase), service_(exactCase ? nullptr : GetTextService()) {}

@@ -17,7 +17,7 @@ int FindExact(const wchar_t* text, int textLength, const wchar_t* pattern, int p
 // The same, folding both sides as CompareNoCase does.
 int FindFolded(const wchar_t* text, int textLength, const wchar_t* pattern, int patternLength, int from);
 
-// The tools library's text service, or null when the library is not loaded.
+// The tools library's text service (its slot), or null when the library is not loaded.
 IOvTextService* GetTextService();
 
 // Substring search for one operation: exact, or ignoring case through the tools library's text

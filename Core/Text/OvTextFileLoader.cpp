@@ -1,6 +1,6 @@
 #include "Core/Text/OvTextFileLoader.h"
 
-#include "Core/Files/OvFileSystem.h"
+#include "Core/Text/OvPathText.h"
 #include "Core/Text/OvStringEncoding.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 
 #include "Core/Text/OvStringArray.h"
 #include "Core/Text/OvStringSearch.h"
-#include "Core/Runtime/OvToolsInterface.h"
+#include "Core/Base/OvToolsServices.h"
 
 #include <vector>
 
@@ -28,4 +28,13 @@ void OvStringArraySort::Sort(OvStringArray& array)
     ordered.reserve(count);
     for (void* item : items) ordered.push_back(static_cast<OvString&&>(*static_cast<OvString*>(item)));
     for (int i = 0; i < count; ++i) array[i] = static_cast<OvString&&>(ordered[i]);
+}
+
+// OvStringArray::Sort is declared with the array (Core/Text) but defined here: the sorter runs on
+// OvThread, which lies a layer above the string library. A program that sorts string arrays
+// therefore links the threads layer.
+void OvStringArray::Sort(int mode)
+{
+    if (GetCount() < 2) return;
+    OvStringArraySort(mode).Sort(*this);
 }

@@ -2,8 +2,7 @@
 
 #include "Core/Base/OvLock.h"
 #include "Core/Text/OvLog.h"
-#include "Core/Runtime/OvProcessInfo.h"
-#include "Core/Runtime/OvProductLibraries.h"
+#include "Core/Base/OvServiceSlots.h"
 
 #include <objbase.h>
 #include <process.h>
@@ -24,8 +23,7 @@ CancelSynchronousIoProc CancelSynchronousIoEntry()
 
 IOvThreadService* ThreadService()
 {
-    IOvTools* tools = GetToolsInterface(false);
-    return tools ? tools->GetThreads() : nullptr;
+    return OvServices().threads;
 }
 
 void PumpWindowMessages()
@@ -103,6 +101,7 @@ unsigned __stdcall OvThread::ThreadProcedure(void* self)
     thread->result_ = result;
     if (com) CoUninitialize();
     OvLock::CountForCurrentThread(nullptr);
+    thread->threadId_ = 0;
     // Last touch of the object: from here on the owner may release and delete it.
     thread->ended_ = true;
     return 0;
@@ -130,7 +129,7 @@ bool OvThread::Stop(int timeout)
             continue;
         }
         OvLogReport(L"OvThread::Stop", L"Hard killing thread (handle=%x, threadId=%d), it exceeded timeout=%d MS",
-                    reinterpret_cast<uintptr_t>(handle_), threadId_, timeout);
+                    reinterpret_cast<uintptr_t>(handle_), threadId_.load(), timeout);
         if (!cancelTried) {
             cancelTried = true;
             CancelSynchronousIoProc cancel = CancelSynchronousIoEntry();
@@ -171,7 +170,7 @@ void OvThread::HardKill()
         ResumeThread(handle_);
         if (!reported) {
             reported = true;
-            OvLogReport(L"OvThread::Stop", L"Thread (threadId=%d) holds a lock, killing it once released", threadId_);
+            OvLogReport(L"OvThread::Stop", L"Thread (threadId=%d) holds a lock, killing it once released", threadId_.load());
         }
         Sleep(1);
     }
@@ -256,10 +255,4 @@ bool OvThread::Run()
 bool OvThread::OnMainThreadMessage(WPARAM, LPARAM)
 {
     return false;
-}
-
-bool IsMainThread()
-{
-    const OvProcessInfoBlock* block = OvProcessInfo::Block();
-    return block && block->threadId == GetCurrentThreadId();
 }

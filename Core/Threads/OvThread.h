@@ -9,7 +9,7 @@
 // A class whose Run uses its own members must call Stop in its own destructor: the base
 // destructor stops the thread only after the derived members are gone.
 
-#include "Core/Runtime/OvToolsInterface.h"
+#include "Core/Base/OvToolsServices.h"
 
 #include <windows.h>
 
@@ -70,7 +70,7 @@ private:
     void ReleaseEndedThread();
 
     HANDLE handle_ = nullptr;   // kept by the owner until Stop, also after the body ended
-    DWORD threadId_ = 0;
+    std::atomic<DWORD> threadId_{0};   // 0 once the body has ended
     std::atomic<bool> stopRequested_{false};
     HANDLE stopEvent_ = nullptr;
     bool ownsStopEvent_ = true;
@@ -87,6 +87,3 @@ private:
     // Our locks the thread is inside (counted by OvLock).
     volatile LONG locksHeld_ = 0;
 };
-
-// True on the thread that filled the process information block (the program's main thread).
-bool IsMainThread();

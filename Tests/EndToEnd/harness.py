@@ -3,6 +3,7 @@ distribution copied into it, and helpers to run the installer and the Windows-si
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -19,11 +20,61 @@ SHOTS = os.path.join(BUILD, "e2e-screenshots")
 
 LOG_NAME = "Orvane Install Wizard.log"
 
-EXIT_SUCCESS = 0
-EXIT_TOOLS_LIBRARY_FAILED = 1
-EXIT_ANOTHER_INSTANCE = 2
-EXIT_CHECKS_FAILED = 3
-EXIT_CANCELLED = 4
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def read_wine_env(path=os.path.join(SOURCE, "scripts", "wine.env")):
+    """The Wine variables of scripts/wine.env (KEY=VALUE lines), shared with the shell scripts."""
+    env = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\r\n")
+            if line and not line.startswith("#"):
+                key, _, value = line.partition("=")
+                env[key] = value
+    return env
+
+
+def _code(text):
+    """The C++ text without its whole-line comments."""
+    return "\n".join(line for line in text.splitlines() if not line.lstrip().startswith("//"))
+
+
+def read_exit_codes(path=os.path.join(SOURCE, "Install", "InstallExitCode.h")):
+    """Every `kName = number` of the installer's exit codes, by name."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return {name: int(value, 0)
+            for name, value in re.findall(r"\b(k\w+)\s*=\s*(-?(?:0x[0-9a-fA-F]+|\d+))", _code(text))}
+
+
+_ESCAPES = {"r": "\r", "n": "\n", "t": "\t", "\\": "\\", '"': '"', "'": "'", "0": "\0"}
+
+
+def _unescape(literal):
+    return re.sub(r"\\(.)", lambda m: _ESCAPES.get(m.group(1), m.group(1)), literal)
+
+
+def read_texts(path=os.path.join(SOURCE, "Install", "InstallTexts.h")):
+    """The installer's fixed texts by name: each `kName[] = L"..." L"...";`, escapes resolved."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    texts = {}
+    for name, literals in re.findall(r'\b(k\w+)\s*\[\]\s*=\s*((?:\s*L"(?:[^"\\]|\\.)*")+)\s*;', _code(text)):
+        texts[name] = "".join(_unescape(part) for part in re.findall(r'L"((?:[^"\\]|\\.)*)"', literals))
+    return texts
+
+
+def _constant_name(name):
+    """kExitAnotherInstance -> EXIT_ANOTHER_INSTANCE"""
+    return re.sub(r"(?<!^)(?=[A-Z])", "_", name[1:]).upper()
+
+
+WINE_ENV = read_wine_env()
+EXIT_CODES = read_exit_codes()
+TEXTS = read_texts()
+# Each exit code also as a module constant: kExitSuccess is EXIT_SUCCESS.
+globals().update({_constant_name(name): value for name, value in EXIT_CODES.items()})
 
 
 class Result:
@@ -64,10 +115,8 @@ class WinePrefix:
         self.env = dict(os.environ)
         self.env.update(
             WINEPREFIX=self.path,
-            WINEARCH="win32",
-            WINEDEBUG="-all",
-            WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
             HOME=os.path.join(WINE_ROOT, "home"),
+            **WINE_ENV,
         )
         self._background = []
 

@@ -22,7 +22,7 @@ class InstallXmlTest(PrefixTestCase):
         log = self.run_setup()
         self.assertInOrder(log, [
             "ReadInstallXml: Install.xml: C:\\dist\\Install.xml (read)",
-            "ReadInstallXml: Support folders: C:\\dist\\Support\\; C:\\dist\\Support\\Shared\\",
+            "ReadInstallXml: Support folders: C:\\dist\\Support\\; C:\\dist\\Shared Support\\",
             "ReadInstallXml: Allow downgrade: 1; bundled media folder: (none)",
             "Install configuration read",
         ])

@@ -4,11 +4,11 @@ and the failures of the tools library."""
 import os
 import unittest
 
-from harness import (EXIT_ANOTHER_INSTANCE, EXIT_SUCCESS, EXIT_TOOLS_LIBRARY_FAILED, PrefixTestCase)
+from harness import (EXIT_ANOTHER_INSTANCE, EXIT_SUCCESS, EXIT_TOOLS_LIBRARY_FAILED, TEXTS, PrefixTestCase)
 
 VIRTUAL_STORE = "HKCU\\Software\\Classes\\VirtualStore\\Machine\\Software"
-ANOTHER_INSTANCE_TEXT = ("Another instance of the Orvane installer is already running on this system.\r\n\r\n"
-                         "Please finish any other Orvane installations and try again.")
+INSTALLER_TITLE = TEXTS["kTitleInstaller"]
+ANOTHER_INSTANCE_TEXT = TEXTS["kTextAnotherInstance"] + TEXTS["kTextFinishOtherInstallations"]
 
 
 class StartupTest(PrefixTestCase):
@@ -30,6 +30,8 @@ class StartupTest(PrefixTestCase):
             "Product description loaded: Aurora Hall",
             "Install configuration read",
             'Command line: C:\\dist\\Setup.exe /silent/noRun /DistributorID XY12',
+            "Command-line options: silent 1, upgrade 0, no associations 0, no dependencies 0, no upgrade 0, "
+            "no driver 0, no run 1; distributor id XY12",
             "SkinService::SetTitleBarIcon: Titlebar Icon",
             "SkinService::LoadSkin: C:\\dist\\Kestrel Deck\\Skins\\Standard View\\",
             "RunPreInstallChecks: Start",
@@ -82,12 +84,12 @@ class StartupTest(PrefixTestCase):
         self.wine.hold_mutex("Global\\Orvane Installer")
         setup = self.wine.spawn(self.SETUP)
 
-        texts = self.wine.window_texts("Orvane Installer")
-        self.assertIsNotNone(texts, "no 'Orvane Installer' box appeared")
+        texts = self.wine.window_texts(INSTALLER_TITLE)
+        self.assertIsNotNone(texts, f"no '{INSTALLER_TITLE}' box appeared")
         self.assertIn(ANOTHER_INSTANCE_TEXT, texts)
         self.assertIn("OK", texts)
         self.wine.screenshot("another-instance")
-        self.wine.press("Orvane Installer", "OK")
+        self.wine.press(INSTALLER_TITLE, "OK")
 
         result = setup.wait(timeout=60)
         self.assertEqual(result.returncode, EXIT_ANOTHER_INSTANCE)
@@ -95,8 +97,8 @@ class StartupTest(PrefixTestCase):
         self.assertInOrder(log, [
             "Single-instance mutex created (error 183)",
             "Command line:",
-            'MessageBox: "Orvane Installer": Another instance of the Orvane installer is already running',
-            '"Orvane Installer" answered: OK',
+            f'MessageBox: "{INSTALLER_TITLE}": {TEXTS["kTextAnotherInstance"].rstrip()}',
+            f'"{INSTALLER_TITLE}" answered: OK',
             "CInstallApp::Shutdown: Exit code 2",
         ])
         self.assertNotIn("RunPreInstallChecks", log)
@@ -111,10 +113,10 @@ class StartupTest(PrefixTestCase):
         languages = os.path.join(self.dist, "Kestrel Deck", "Languages")
         os.makedirs(languages)
         with open(os.path.join(languages, "Deutsch.lng"), "w", encoding="utf-8") as f:
+            source = TEXTS["kTextAnotherInstance"].replace("\r", "\\r").replace("\n", "\\n")
             f.write("[Translations]\n"
-                    "Orvane Installer=Orvane-Installationsprogramm\n"
-                    "Another instance of the Orvane installer is already running on this system.\\r\\n\\r\\n="
-                    "Eine andere Installation von Orvane läuft bereits.\\r\\n\\r\\n\n")
+                    f"{INSTALLER_TITLE}=Orvane-Installationsprogramm\n"
+                    f"{source}=Eine andere Installation von Orvane läuft bereits.\\r\\n\\r\\n\n")
         self.wine.hold_mutex("Global\\Orvane Installer")
         setup = self.wine.spawn(self.SETUP)
 
@@ -129,8 +131,8 @@ class StartupTest(PrefixTestCase):
         texts = self.wine.window_texts("Orvane-Installationsprogramm")
         self.assertIsNotNone(texts, "no translated refusal appeared")
         # The sentence without a translation stays as it is.
-        self.assertIn("Eine andere Installation von Orvane läuft bereits.\r\n\r\n"
-                      "Please finish any other Orvane installations and try again.", texts)
+        self.assertIn("Eine andere Installation von Orvane läuft bereits.\r\n\r\n" + TEXTS["kTextFinishOtherInstallations"],
+                      texts)
         self.wine.press("Orvane-Installationsprogramm", "OK")
         self.assertEqual(setup.wait(timeout=60).returncode, EXIT_ANOTHER_INSTANCE)
         self.assertInOrder(self.wine.log_text(), ["LanguageService::ShowLanguageSelection: Chosen: Deutsch",

@@ -5,7 +5,7 @@
 #include "Core/Net/OvTextReaderHook.h"
 #include "Core/Text/OvStringEncoding.h"
 #include "Core/Text/OvTextFileLoader.h"
-#include "Tests/Unit/NetTestSupport.h"
+#include "Tests/Support/NetTestSupport.h"
 
 #include <atomic>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "Install/Engine/CSetupFileDownload.h"
 #include "Install/Engine/DownloadHashes.h"
 #include "Install/InstallConfiguration.h"
-#include "Tests/Unit/NetTestSupport.h"
+#include "Tests/Support/NetTestSupport.h"
 
 #include <commctrl.h>
 

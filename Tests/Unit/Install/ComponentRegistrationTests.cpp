@@ -7,7 +7,7 @@
 #include "Install/TestSeams.h"
 
 #include "Core/Runtime/OvProductPaths.h"
-#include "Tests/Unit/BuildPaths.h"
+#include "Tests/Support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

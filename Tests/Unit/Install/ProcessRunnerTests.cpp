@@ -4,7 +4,7 @@
 #include "Install/Engine/ProcessRunner.h"
 
 #include "Core/Base/OvTimer.h"
-#include "Tests/Unit/BuildPaths.h"
+#include "Tests/Support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Core/Ipc/OvCrashHandler.h"
 #include "Core/Runtime/OvSharedMemory.h"
 #include "Core/Text/OvStringFormat.h"
-#include "Tests/Unit/BuildPaths.h"
+#include "Tests/Support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

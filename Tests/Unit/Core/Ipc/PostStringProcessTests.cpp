@@ -6,7 +6,7 @@
 #include "Core/Ipc/OvPostStringReceiver.h"
 #include "Core/Ipc/OvStringRing.h"
 #include "Core/Text/OvStringFormat.h"
-#include "Tests/Unit/BuildPaths.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tests/Unit/Core/Ipc/PostedTestTexts.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "Core/Text/OvStringArray.h"
 #include "Install/Engine/EngineTargets.h"
 #include "Install/InstallConfiguration.h"
-#include "Tests/Unit/ToolsFolder.h"
+#include "Tests/Support/ToolsFolder.h"
 
 #include <gtest/gtest.h>
 

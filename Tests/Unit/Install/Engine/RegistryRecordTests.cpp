@@ -8,7 +8,7 @@
 #include "Install/Engine/VersionResource.h"
 #include "Install/Engine/WindowsVersion.h"
 #include "Tests/Unit/Install/Engine/RecordsFixture.h"
-#include "Tests/Unit/ToolsLoaded.h"
+#include "Tests/Support/ToolsLoaded.h"
 
 namespace {
 

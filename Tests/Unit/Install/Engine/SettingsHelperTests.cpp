@@ -4,7 +4,7 @@
 #include "Core/Runtime/OvProductPaths.h"
 #include "Install/Engine/CSettingsHelper.h"
 #include "Tests/Unit/Install/Engine/RecordsFixture.h"
-#include "Tests/Unit/ToolsLoaded.h"
+#include "Tests/Support/ToolsLoaded.h"
 
 #include <set>
 #include <vector>

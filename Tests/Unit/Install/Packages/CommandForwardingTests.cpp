@@ -8,8 +8,8 @@
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Core/Text/OvStringFormat.h"
-#include "Tests/Unit/BuildPaths.h"
-#include "Tests/Unit/ToolsLoaded.h"
+#include "Tests/Support/BuildPaths.h"
+#include "Tests/Support/ToolsLoaded.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // separator once per process, so this program sets the locale before any test runs.
 
 #include "Core/Props/OvPropertyMap.h"
-#include "Tests/Unit/OvPropertyMapTestSupport.h"
+#include "Tests/Support/OvPropertyMapTestSupport.h"
 #include "Core/Props/OvStoredFormats.h"
 #include "Core/Text/OvStringNumbers.h"
 

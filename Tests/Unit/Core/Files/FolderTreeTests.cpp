@@ -4,8 +4,7 @@
 #include "Core/Files/DirectoryEnumerator.h"
 #include "Core/Files/OvFileLocation.h"
 #include "Core/Files/OvMoveCopyDirectory.h"
-#include "Core/Runtime/OvSharedMemory.h"
-#include "Tests/Unit/ToolsFolder.h"
+#include "Tests/Support/ToolsFolder.h"
 
 #include <set>
 
@@ -233,24 +232,6 @@ TEST_F(FolderTreeTest, FileExistsWithAndWithoutTheToolsLibrary)
     UnloadProductLibraries(true);
     EXPECT_TRUE(FileExists(location, true)) << "falls back to the system's test";
     EXPECT_FALSE(FileExists(OvFileLocation(L""), false));
-}
-
-TEST(SharedMemoryTest, NamedBlockSharedWithinAndReopened)
-{
-    const OvString name = OvFormat(L"Ov Test Block %d", static_cast<int64_t>(GetCurrentProcessId()));
-    OvSharedMemory first;
-    ASSERT_TRUE(first.Open(name, 64));
-    EXPECT_FALSE(first.Existed());
-    static_cast<char*>(first.Data())[10] = 42;
-    OvSharedMemory second;
-    ASSERT_TRUE(second.Open(name, 64));
-    EXPECT_TRUE(second.Existed());
-    EXPECT_EQ(static_cast<char*>(second.Data())[10], 42);
-    second.Close();
-    EXPECT_FALSE(second.IsOpen());
-    EXPECT_FALSE(second.Open(L"", 64));
-    EXPECT_FALSE(second.Open(name, 0));
-    EXPECT_FALSE(second.IsOpen());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "Tests/Unit/BuildPaths.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Text/OvStringArray.h"
 #include "Core/Text/OvStringSearch.h"

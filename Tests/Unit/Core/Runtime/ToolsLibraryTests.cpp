@@ -1,6 +1,6 @@
 // The tools library loaded for real through its entry point, from a folder made per test.
 
-#include "Tests/Unit/ToolsFolder.h"
+#include "Tests/Support/ToolsFolder.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#define OVIC_SETTINGS(settings) L"<OvIC version=\"1\"><Settings>" settings L"</Settings></OvIC>"
+
 namespace {
 
 std::string Narrow(const OvString& text)
@@ -22,7 +24,7 @@ std::string Narrow(const OvString& text)
 void DeleteTree(const OvString& folder)
 {
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(folder + L"*", &data);
+    HANDLE find = FindFirstFileW(WithLongPathPrefix(folder + L"*"), &data);
     if (find != INVALID_HANDLE_VALUE) {
         do {
             const OvString name(data.cFileName);
@@ -30,11 +32,11 @@ void DeleteTree(const OvString& folder)
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 DeleteTree(folder + name + L"\\");
             else
-                DeleteFileW(folder + name);
+                DeleteFileW(WithLongPathPrefix(folder + name));
         } while (FindNextFileW(find, &data));
         FindClose(find);
     }
-    RemoveDirectoryW(folder);
+    RemoveDirectoryW(WithLongPathPrefix(folder));
 }
 
 // A private folder tree under the temporary folder, with the installer's folder "dist\" in it.
@@ -63,7 +65,10 @@ protected:
         DeleteTree(root_);
     }
 
-    void MakeFolder(const wchar_t* relative) { ASSERT_TRUE(CreateDirectoryW(root_ + relative, nullptr)); }
+    void MakeFolder(const wchar_t* relative)
+    {
+        ASSERT_TRUE(CreateDirectoryW(WithLongPathPrefix(root_ + relative), nullptr)) << Narrow(root_ + relative);
+    }
 
     // Writes the text as UTF-8 (with a byte-order mark when asked).
     void WriteFile(const wchar_t* relative, const std::wstring& text, bool byteOrderMark = false)
@@ -77,7 +82,8 @@ protected:
                                 nullptr);
             bytes += utf8;
         }
-        HANDLE file = CreateFileW(root_ + relative, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        HANDLE file =
+            CreateFileW(WithLongPathPrefix(root_ + relative), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         DWORD written = 0;
         ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -154,6 +160,41 @@ TEST_F(SupportFileTest, FilesByExtensionInEveryFolderAndSubfolderFolderByFolder)
     EXPECT_EQ(FindSupportFiles(L".kdp").GetCount(), 6);
 }
 
+TEST_F(SupportFileTest, AFolderInsideAnotherYieldsEachFileOnce)
+{
+    for (const wchar_t* file : {L"one\\a.kdp", L"two\\sub\\f.kdp", L"two\\sub\\deeper\\g.kdp"}) WriteFile(file, L"x");
+    InstallConfig().supportFolders.Add(root_ + L"two\\sub\\");
+    InstallConfig().supportFolders.Add(root_ + L"ONE\\");
+    std::vector<std::string> paths;
+    for (const OvString& f : FindSupportFiles(L"kdp")) paths.push_back(Relative(f));
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"one\\a.kdp", "two\\sub\\deeper\\g.kdp", "two\\sub\\f.kdp"}));
+}
+
+// An installer in a folder deeper than MAX_PATH: Install.xml one folder up, its relative support
+// folder, and the recursive search in it.
+TEST_F(InstallFolderTest, DeepInstallerFolderFindsInstallXmlAboveAndSearchesLongPaths)
+{
+    std::wstring deep = L"deep";
+    MakeFolder(deep.c_str());
+    while ((root_.Length() + deep.size()) < 300) {
+        deep += L"\\" + std::wstring(40, static_cast<wchar_t>(L'a' + deep.size() % 26));
+        MakeFolder(deep.c_str());
+    }
+    for (const wchar_t* sub : {L"\\dist", L"\\dist\\Support", L"\\Shared", L"\\Shared\\sub"})
+        MakeFolder((deep + sub).c_str());
+    WriteFile((deep + L"\\Install.xml").c_str(), OVIC_SETTINGS(L"<SupportFiles>Shared</SupportFiles>"));
+    WriteFile((deep + L"\\dist\\Support\\own.kdp").c_str(), L"x");
+    WriteFile((deep + L"\\Shared\\sub\\shared.kdp").c_str(), L"x");
+    const std::string folder = Narrow(OvString(deep.c_str()));
+    SetInstallerFolderOverride(root_ + deep.c_str() + L"\\dist\\");
+
+    ASSERT_TRUE(ReadInstallXml());
+    EXPECT_EQ(SupportFolders(), (std::vector<std::string>{folder + "\\dist\\Support\\", folder + "\\Shared\\"}));
+    std::vector<std::string> paths;
+    for (const OvString& f : FindSupportFiles(L"kdp")) paths.push_back(Relative(f));
+    EXPECT_EQ(paths, (std::vector<std::string>{folder + "\\dist\\Support\\own.kdp", folder + "\\Shared\\sub\\shared.kdp"}));
+}
 
 // Reading Install.xml.
 
@@ -193,8 +234,6 @@ TEST_P(InstallXmlTest, ReadsWhatTheFileSays)
         EXPECT_EQ(Relative(config.libraryFolder), "dist\\Library\\");
     }
 }
-
-#define OVIC_SETTINGS(settings) L"<OvIC version=\"1\"><Settings>" settings L"</Settings></OvIC>"
 
 const InstallXmlCase kInstallXmlCases[] = {
     {"NoFile", nullptr, {}, {"dist\\Support\\"}, -1, ""},

@@ -1,7 +1,7 @@
 // File-system helpers on the real file system of the test prefix, in a folder made per test.
 
 #include "Core/Text/OvStringNumbers.h"
-#include "Tests/Unit/ToolsFolder.h"
+#include "Tests/Support/ToolsFolder.h"
 
 namespace {
 
@@ -124,6 +124,36 @@ TEST(IsAbsoluteLocalPathTest, DrivesAndShares)
     EXPECT_FALSE(IsAbsoluteLocalPath(L""));
 }
 
+// A folder path of about 300 characters: "C:\" and pieces of 40 letters.
+OvString LongFolder(const wchar_t* root)
+{
+    OvString folder(root);
+    for (int piece = 0; folder.Length() < 300; ++piece) {
+        for (int i = 0; i < 40; ++i) folder += static_cast<wchar_t>(L'a' + piece % 26);
+        folder += L'\\';
+    }
+    return folder;
+}
+
+// Windows does not resolve "." and ".." behind the "\\?\" prefix: the path text must be resolved
+// before the prefix goes on.
+TEST(LongPathTest, DotStepsAreResolvedBeforeThePrefix)
+{
+    const OvString deep = LongFolder(L"C:\\");
+    EXPECT_STREQ(WithLongPathPrefix(deep + L"a\\..\\b\\.\\c.txt").c_str(), (L"\\\\?\\" + deep + L"b\\c.txt").c_str());
+    EXPECT_STREQ(WithLongPathPrefix(deep + L"x\\..\\..\\").c_str(),
+                 (L"\\\\?\\" + deep.Left(deep.Length() - 41)).c_str());
+    // ".." never climbs above the drive or the share.
+    const OvString many = deep + L"..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\" + deep.Mid(3);
+    EXPECT_STREQ(WithLongPathPrefix(many).c_str(), (L"\\\\?\\" + deep).c_str());
+    const OvString share = LongFolder(L"\\\\server\\share\\");
+    EXPECT_STREQ(WithLongPathPrefix(share + L"..\\..\\..\\..\\..\\..\\..\\..\\" + share.Mid(15) + L"f").c_str(),
+                 (L"\\\\?\\UNC\\server\\share\\" + share.Mid(15) + L"f").c_str());
+    // Full paths of any length come out resolved.
+    EXPECT_STREQ(GetFullPath(deep + L"a\\..\\b").c_str(), (deep + L"b").c_str());
+    EXPECT_STREQ(GetFullPath(L"C:\\one\\..\\two").c_str(), L"C:\\two");
+}
+
 // The tools library loaded (its folder tests), files in the fixture's folder.
 class FileSystemTest : public ToolsFolderTest {
 protected:
@@ -198,6 +228,23 @@ TEST_F(FileSystemTest, SafeReplaceFileFailuresLoseNothing)
     CloseHandle(busy);
     EXPECT_EQ(Read(root_ + L"target.txt"), "original");
     EXPECT_EQ(Read(root_ + L"target (1).txt"), "<missing>");
+}
+
+TEST_F(FileSystemTest, SafeReplaceFileRefusesTheFileItselfAndTouchesNothing)
+{
+    Write(root_ + L"Same.txt", "kept");
+    struct Case {
+        const char* name;
+        OvString replacement;
+    } cases[] = {{"same name", root_ + L"Same.txt"},
+                 {"other letter case", root_ + L"SAME.TXT"},
+                 {"through a dot step", root_ + L".\\same.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(SafeReplaceFile(root_ + L"Same.txt", c.replacement));
+        EXPECT_EQ(Read(root_ + L"Same.txt"), "kept");
+        EXPECT_EQ(CountFiles(), 1);
+    }
 }
 
 TEST_F(FileSystemTest, CreateDirectoryPathBuildsTheMissingFolders)

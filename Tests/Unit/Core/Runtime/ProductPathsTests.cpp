@@ -1,4 +1,4 @@
-#include "Tests/Unit/ToolsFolder.h"
+#include "Tests/Support/ToolsFolder.h"
 #include "Core/Files/OvFileSystem.h"
 #include "Core/Runtime/OvProcessInfo.h"
 #include "Core/Runtime/OvProductPaths.h"

@@ -67,6 +67,18 @@ const CommandLineCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Options, CommandLineTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CommandLineDescriptionTest, NamesEveryParsedOption)
+{
+    InstallConfig() = InstallConfiguration();
+    EXPECT_STREQ(DescribeCommandLineOptions(InstallConfig()).c_str(),
+                 L"silent 0, upgrade 0, no associations 0, no dependencies 0, no upgrade 0, no driver 0, no run 0; "
+                 L"distributor id (none)");
+    ParseCommandLine(L"Setup.exe /Upgrade /NoAssociations /NoDependencies /NoUpgrade /NoDriver /DistributorID Acme 7");
+    EXPECT_STREQ(DescribeCommandLineOptions(InstallConfig()).c_str(),
+                 L"silent 0, upgrade 1, no associations 1, no dependencies 1, no upgrade 1, no driver 1, no run 0; "
+                 L"distributor id Acme 7");
+}
+
 TEST(JoinArgumentsTest, QuotesAndEscapesAsTheParserExpects)
 {
     OvStringArray arguments{L"C:\\my dist\\Setup.exe", L"/silent", L"", L"it's", L"say \"hi\"", L"/NoRun"};

@@ -1,5 +1,5 @@
 #include "Core/Props/OvPropertyMap.h"
-#include "Tests/Unit/OvPropertyMapTestSupport.h"
+#include "Tests/Support/OvPropertyMapTestSupport.h"
 #include "Core/Text/OvStringNumbers.h"
 
 #include <gtest/gtest.h>

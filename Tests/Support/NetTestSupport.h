@@ -6,8 +6,8 @@
 #include "Core/Files/OvFileSystem.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Core/Text/OvStringFormat.h"
-#include "Tests/Unit/BuildPaths.h"
-#include "Tests/Unit/ToolsLoaded.h"
+#include "Tests/Support/BuildPaths.h"
+#include "Tests/Support/ToolsLoaded.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Tests/Unit/ToolsLoaded.h"
+#include "Tests/Support/ToolsLoaded.h"
 
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"

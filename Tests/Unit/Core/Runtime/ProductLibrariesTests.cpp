@@ -1,12 +1,12 @@
 // Loading and unloading the product's run-time libraries, observed through the stand-in
 // libraries' own record of the calls they receive.
 
-#include "Tests/Unit/BuildPaths.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Core/Net/IOvReader.h"
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Product/StandInRecord/StandInRecord.h"
-#include "Tests/Unit/ToolsFolder.h"
+#include "Tests/Support/ToolsFolder.h"
 
 #include <gtest/gtest.h>
 

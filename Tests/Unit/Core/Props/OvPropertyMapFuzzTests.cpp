@@ -2,7 +2,7 @@
 // random and mutated from valid ones.
 
 #include "Core/Props/OvPropertyMap.h"
-#include "Tests/Unit/OvPropertyMapTestSupport.h"
+#include "Tests/Support/OvPropertyMapTestSupport.h"
 #include "Core/Props/OvStoredFormats.h"
 
 #include <gtest/gtest.h>

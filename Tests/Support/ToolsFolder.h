@@ -3,7 +3,7 @@
 // processes) holding the built tools library and a product description whose settings key is
 // also the process's own. Files and settings are removed afterwards.
 
-#include "Tests/Unit/BuildPaths.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Core/Files/OvFileSystem.h"
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"

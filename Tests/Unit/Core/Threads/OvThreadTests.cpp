@@ -1,13 +1,12 @@
-// OvThread: start, the bounded and forceful stop, registration with the tools library, and
-// IsMainThread.
+// OvThread: start, the bounded and forceful stop, and registration with the tools library (the
+// stand-in loaded for real, as the reports are read back from its log).
 
 #include "Core/Base/OvLock.h"
-#include "Core/Runtime/OvProcessInfo.h"
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Threads/OvQSort.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Core/Threads/OvThread.h"
-#include "Tests/Unit/ToolsLoaded.h"
+#include "Tests/Support/ToolsLoaded.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +306,7 @@ TEST(ThreadStart, StartsOnceUnlessRestartedOrEnded)
     thread.endAtOnce = true;
     ASSERT_TRUE(thread.Start());
     ASSERT_TRUE(PumpUntil([&] { return !thread.IsRunning(); }));
+    EXPECT_EQ(thread.ThreadId(), 0u) << "the ended thread's id is not kept";
     ASSERT_TRUE(thread.Start());
     EXPECT_EQ(thread.StartCount(), 4);
     EXPECT_TRUE(thread.Stop());
@@ -362,15 +362,6 @@ TEST_F(ThreadRegistration, RegisteredThreadGetsMainThreadMessagesUntilStopped)
     EXPECT_FALSE(service->PostToMainThread(&thread, 1, 1));
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(thread.calls, 1);
-}
-
-TEST(MainThread, IsTheThreadThatFilledTheProcessBlock)
-{
-    ASSERT_NE(OvProcessInfo::Block(), nullptr);
-    EXPECT_TRUE(IsMainThread());
-    int onWorker = -1;
-    std::thread([&] { onWorker = IsMainThread() ? 1 : 0; }).join();
-    EXPECT_EQ(onWorker, 0);
 }
 
 // Integers behind item pointers. The calling thread, once well into the sort, waits (at most

@@ -1,4 +1,4 @@
-#include "Tests/Unit/OvPropertyMapTestSupport.h"
+#include "Tests/Support/OvPropertyMapTestSupport.h"
 #include "Core/Props/OvStoredFormats.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // OvCmdTarget: commands and timer requests handed to the owner thread through the hidden window.
 
 #include "Core/Threads/OvCmdTarget.h"
-#include "Tests/Unit/ToolsLoaded.h"
+#include "Tests/Support/ToolsLoaded.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // its log, and message pumping.
 
 #include "Core/Text/OvString.h"
-#include "Tests/Unit/ToolsFolder.h"
+#include "Tests/Support/ToolsFolder.h"
 
 #include <gtest/gtest.h>
 

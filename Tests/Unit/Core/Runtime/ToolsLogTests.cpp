@@ -1,8 +1,7 @@
-// The log scope and reports, read back from the tools library's log; the elapsed-time timers.
+// The log scope and reports, read back from the tools library's log.
 
 #include "Core/Text/OvLog.h"
-#include "Core/Base/OvTimer.h"
-#include "Tests/Unit/ToolsLoaded.h"
+#include "Tests/Support/ToolsLoaded.h"
 
 #include <gtest/gtest.h>
 
@@ -58,32 +57,6 @@ TEST_F(Log, ReportFillsTheFormat)
     const std::vector<OvString> texts = log.Texts(L"LogTest::Report");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_STREQ(texts[0].c_str(), L"Error starting thread, errno=12 (text) BEEF");
-}
-
-template <class Timer>
-void ExpectElapsedGrowsAndResets()
-{
-    Timer timer;
-    Sleep(200);
-    const DWORD first = timer.Elapsed(true);   // read and start again
-    EXPECT_GE(first, 150u);
-    EXPECT_LT(first, 60000u);
-    EXPECT_LT(timer.Elapsed(), first);
-    Sleep(200);
-    const DWORD second = timer.Elapsed();
-    EXPECT_GE(second, 150u);
-    timer.Reset();
-    EXPECT_LT(timer.Elapsed(), second);
-}
-
-TEST(Timers, LowPrecisionElapsedGrowsAndResets)
-{
-    ExpectElapsedGrowsAndResets<OvTimerLowPrecision>();
-}
-
-TEST(Timers, PerformanceCounterElapsedGrowsAndResets)
-{
-    ExpectElapsedGrowsAndResets<OvTimer>();
 }
 
 }  // namespace
