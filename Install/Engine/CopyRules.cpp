@@ -4,6 +4,8 @@
 #include "Core/Text/OvStringFormat.h"
 #include "Install/Engine/CVersionInfo.h"
 
+#include <vector>
+
 namespace {
 
 const wchar_t* FileNamePart(const wchar_t* path)
@@ -73,9 +75,14 @@ bool IsRegistrableComponent(const wchar_t* path)
 
 bool IsRuntimeLibrary(const wchar_t* path)
 {
+    static const std::vector<OvString> names = [] {
+        std::vector<OvString> list;
+        for (int i = 0; i < kOvProductLibraryCount; ++i) list.push_back(GetProductLibraryName(i));
+        return list;
+    }();
     const OvString name = FileNamePart(path);
-    for (int i = 0; i < kOvProductLibraryCount; ++i)
-        if (name.EqualsNoCase(GetProductLibraryName(i))) return true;
+    for (const OvString& library : names)
+        if (name.EqualsNoCase(library)) return true;
     return false;
 }
 

@@ -136,14 +136,14 @@ int wmain(int argc, wchar_t** argv)
             const bool ok = copy(dest);
             QueryPerformanceCounter(&t1);
             if (!ok) {
-                wprintf(L"%s: copy failed\n", name);
+                wprintf(L"%ls: copy failed\n", name);
                 exit(1);
             }
             const double s = Seconds(t0, t1, frequency);
             if (s < bestTime) bestTime = s;
             RemoveTree(dest);
         }
-        wprintf(L"%-36s best %7.3f s  %8.1f MiB/s  %6.3f ms/file\n", name, bestTime, mib / bestTime,
+        wprintf(L"%-36ls best %7.3f s  %8.1f MiB/s  %6.3f ms/file\n", name, bestTime, mib / bestTime,
                 bestTime * 1000.0 / files);
         return bestTime;
     };
@@ -154,7 +154,7 @@ int wmain(int argc, wchar_t** argv)
     if (!tools.IsEmpty()) {
         SetLibrariesFolder(tools);
         if (!LoadToolsModule(L"")) {
-            wprintf(L"tools library not loaded from %s\n", tools.c_str());
+            wprintf(L"tools library not loaded from %ls\n", tools.c_str());
             return 1;
         }
         const double logged = best(L"CFileCopier, log file", copier);
