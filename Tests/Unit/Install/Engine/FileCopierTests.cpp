@@ -218,6 +218,20 @@ TEST_F(FileCopier, TreeHonoursVersionsAgainstPreplacedFiles)
     }
 }
 
+TEST_F(FileCopier, TreeOfEmptyFilesEndsAtFullProgress)
+{
+    WriteBytes(dist_ + L"a.txt", "");
+    WriteBytes(dist_ + L"b\\c.txt", "");
+    RecordingProgress progress;
+    ASSERT_TRUE(copier_->CopyFolderTree(kCopyAlwaysOverwrite, &progress, dist_, root_ + L"Empty", nullptr));
+    EXPECT_EQ(progress.positions, (std::vector<int>{0, 100}));
+    EXPECT_EQ(ReadBytes(root_ + L"Empty\\b\\c.txt"), "");
+    // A source folder that does not exist copies nothing and is no failure.
+    RecordingProgress none;
+    EXPECT_TRUE(copier_->CopyFolderTree(kCopyFont, &none, root_ + L"No Fonts", root_ + L"Fonts", nullptr));
+    EXPECT_EQ(none.positions, (std::vector<int>{0, 100}));
+}
+
 TEST_F(FileCopier, ReadOnlyFilesAreReplacedAndLeftWritable)
 {
     const OvString source = dist_ + L"locked.txt";
@@ -239,6 +253,7 @@ struct InUseCase {
     const char* name;
     const wchar_t* file;          // source file name (a fixture copy or text)
     const wchar_t* targetFolder;  // under the test's root
+    int mode;
     bool restartAllowed;          // whether the replacement at the restart can be scheduled
     FileCopyOutcome outcome;
     bool filesDeferred;
@@ -271,7 +286,7 @@ TEST_P(FileInUse, IsLeftForLaterAndRecorded)
     Hold(target);
     LogReader log;
     OvStringArray pending;
-    EXPECT_EQ(copier_->CopyInstallFile(source, target, kCopyAlwaysOverwrite, &pending), c.outcome);
+    EXPECT_EQ(copier_->CopyInstallFile(source, target, c.mode, &pending), c.outcome);
     ReleaseHeld();
 
     EXPECT_EQ(VersionOf(target), 0x0001000000000000ull);   // the held file itself is untouched
@@ -300,18 +315,24 @@ TEST_P(FileInUse, IsLeftForLaterAndRecorded)
         EXPECT_TRUE(renames.empty());
     }
     const OvString line = LineFor(log.Texts(kDecisionScope), target);
+    if (c.mode == kCopyCheckVersion) {
+        EXPECT_NE(line.Find(L"source version 2.0.0.17, installed version unreadable ("), -1)
+            << std::string(line.c_str(), line.c_str() + line.Length());
+    }
     const wchar_t* verdict = c.outcome == FileCopyOutcome::kReplaceAtRestart ? L"; replace at restart (" : L"; staged: in use (";
     EXPECT_NE(line.Find(verdict), -1) << std::string(line.c_str(), line.c_str() + line.Length());
 }
 
 // clang-format off
 const InUseCase kInUse[] = {
-    {"library_replaced_at_restart", L"codec.dll", L"Install\\", true, FileCopyOutcome::kReplaceAtRestart, true, true, 0, 1},
-    {"program_replaced_at_restart", L"tool.exe", L"Install\\", true, FileCopyOutcome::kReplaceAtRestart, true, true, 0, 0},
-    {"font_folder_does_not_defer", L"face.dll", L"Windows\\Fonts\\", true, FileCopyOutcome::kReplaceAtRestart, false, true, 0, 1},
-    {"shell_extension_flagged", L"OvShellExt.dll", L"Install\\", true, FileCopyOutcome::kReplaceAtRestart, false, false, 0, 0},
-    {"library_staged_for_completion", L"codec.dll", L"Install\\", false, FileCopyOutcome::kStaged, false, true, 1, 1},
-    {"program_staged_for_completion", L"tool.exe", L"Install\\", false, FileCopyOutcome::kStaged, false, true, 1, 0},
+    {"library_replaced_at_restart", L"codec.dll", L"Install\\", 1, true, FileCopyOutcome::kReplaceAtRestart, true, true, 0, 1},
+    {"program_replaced_at_restart", L"tool.exe", L"Install\\", 1, true, FileCopyOutcome::kReplaceAtRestart, true, true, 0, 0},
+    {"font_folder_does_not_defer", L"face.dll", L"Windows\\Fonts\\", 1, true, FileCopyOutcome::kReplaceAtRestart, false, true, 0, 1},
+    {"shell_extension_flagged", L"OvShellExt.dll", L"Install\\", 1, true, FileCopyOutcome::kReplaceAtRestart, false, false, 0, 0},
+    {"library_staged_for_completion", L"codec.dll", L"Install\\", 1, false, FileCopyOutcome::kStaged, false, true, 1, 1},
+    {"program_staged_for_completion", L"tool.exe", L"Install\\", 1, false, FileCopyOutcome::kStaged, false, true, 1, 0},
+    // The held file's version cannot be read: it counts as 0, so the newer source is due.
+    {"checked_library_in_use", L"shared.dll", L"system32\\", 0, true, FileCopyOutcome::kReplaceAtRestart, true, true, 0, 1},
 };
 // clang-format on
 
