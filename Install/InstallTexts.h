@@ -16,8 +16,8 @@ inline constexpr wchar_t kButtonCancel[] = L"Cancel";
 // Critical error
 inline constexpr wchar_t kTitleInstallError[] = L"Install Error";
 inline constexpr wchar_t kTextCriticalError[] = L"Install Wizard encountered a critical error and must close.\r\n\r\n";
-inline constexpr wchar_t kTextRebootAndInstallAgain[] = L"It is recommended that you reboot your computer and install again.\r\n\r\n";
-inline constexpr wchar_t kTextUninstallAndInstallAgain[] = L"If this error persists, please uninstall and then install again.";
+inline constexpr wchar_t kTextCriticalErrorReboot[] = L"It is recommended that you reboot your computer and install again.\r\n\r\n";
+inline constexpr wchar_t kTextCriticalErrorPersists[] = L"If this error persists, please uninstall and then install again.";
 
 // Run-time library copy
 inline constexpr wchar_t kTitleFailureCopyingSystemFile[] = L"Failure Copying System File";

@@ -88,7 +88,7 @@ bool AskWithButtons(const wchar_t* text, const wchar_t* title, const wchar_t* fi
 void ShowCriticalError()
 {
     OvString text = TranslateText(kTextCriticalError);
-    text += TranslateText(kTextRebootAndInstallAgain);
-    text += TranslateText(kTextUninstallAndInstallAgain);
+    text += TranslateText(kTextCriticalErrorReboot);
+    text += TranslateText(kTextCriticalErrorPersists);
     ShowMessage(text, TranslateText(kTitleInstallError));
 }
