@@ -110,6 +110,7 @@ int wmain(int argc, wchar_t** argv)
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     int counter = 0;
+    int pumps = 0;
 
     auto baseline = [&](const OvString& dest) {
         CreateDirectoryW(dest.Left(dest.Length() - 1), nullptr);
@@ -125,7 +126,9 @@ int wmain(int argc, wchar_t** argv)
         CFileCopier fileCopier(config);
         PumpingProgress progress;
         OvStringArray pending;
-        return fileCopier.CopyFolderTree(kCopyAlwaysOverwrite, &progress, source, dest, &pending);
+        const bool ok = fileCopier.CopyFolderTree(kCopyAlwaysOverwrite, &progress, source, dest, &pending);
+        pumps = progress.pumps;
+        return ok;
     };
     auto best = [&](const wchar_t* name, auto copy) {
         double bestTime = 1e9;
@@ -150,7 +153,7 @@ int wmain(int argc, wchar_t** argv)
 
     const double base = best(L"baseline: CopyFileW loop", baseline);
     const double quiet = best(L"CFileCopier, log kept in memory", copier);
-    wprintf(L"ratio CFileCopier / baseline speed: %.3f\n", base / quiet);
+    wprintf(L"ratio CFileCopier / baseline speed: %.3f (message pumps per tree copy: %d)\n", base / quiet, pumps);
     if (!tools.IsEmpty()) {
         SetLibrariesFolder(tools);
         if (!LoadToolsModule(L"")) {
