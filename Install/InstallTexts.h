@@ -38,3 +38,17 @@ inline constexpr wchar_t kTextProgramFileNotFound[] = L"File '%s' is not found."
 inline constexpr wchar_t kTextProgramPathNotFound[] = L"The specified path to file '%s' was not found.";
 inline constexpr wchar_t kTextProgramInvalid[] = L"File '%s' is invalid.";
 inline constexpr wchar_t kTextProgramUnknownError[] = L"Can not start program '%s'.  Error unknown.  (%d)";
+// Named buttons
+inline constexpr wchar_t kButtonRetry[] = L"Retry";
+inline constexpr wchar_t kButtonCancel[] = L"Cancel";
+
+// Critical error
+inline constexpr wchar_t kTitleInstallError[] = L"Install Error";
+inline constexpr wchar_t kTextCriticalError[] = L"Install Wizard encountered a critical error and must close.\r\n\r\n";
+inline constexpr wchar_t kTextCriticalErrorReboot[] = L"It is recommended that you reboot your computer and install again.\r\n\r\n";
+inline constexpr wchar_t kTextCriticalErrorPersists[] = L"If this error persists, please uninstall and then install again.";
+
+// Run-time library copy
+inline constexpr wchar_t kTitleFailureCopyingSystemFile[] = L"Failure Copying System File";
+inline constexpr wchar_t kTextCouldNotCopyNecessaryFiles[] = L"Install Wizard could not copy necessary files to the destination folder.\r\n\r\n";
+inline constexpr wchar_t kTextEnsureFileNotInUse[] = L"Please ensure that the file '%s' is not in use.";

@@ -3,6 +3,7 @@
 #include "Core/Base/MessageRequest.h"
 #include "Core/Text/OvLog.h"
 #include "Core/Runtime/OvProductLibraries.h"
+#include "Install/InstallTexts.h"
 
 namespace {
 
@@ -63,4 +64,31 @@ int AskQuestion(const wchar_t* text, const wchar_t* title, const QuestionOptions
     }
     service->Show(&request, 1);
     return service->ResultOf(request.answer);
+}
+
+bool AskWithButtons(const wchar_t* text, const wchar_t* title, const wchar_t* firstCaption,
+                    const wchar_t* secondCaption)
+{
+    IOvMessageBoxService* service = BoxService();
+    if (!service) {
+        OvLogWrite(L"AskWithButtons", OvString(L"No message-box service for: ") + title);
+        return false;
+    }
+    MessageRequest request;
+    MessageRequest::Assign(request.text, text);
+    MessageRequest::Assign(request.title, title);
+    request.AddCaption(firstCaption);
+    request.AddCaption(secondCaption);
+    MessageRequest::Assign(request.firstButton, firstCaption);
+    MessageRequest::Assign(request.secondButton, secondCaption);
+    service->Show(&request, 1);
+    return request.answer && OvString(request.answer).Equals(firstCaption);
+}
+
+void ShowCriticalError()
+{
+    OvString text = TranslateText(kTextCriticalError);
+    text += TranslateText(kTextCriticalErrorReboot);
+    text += TranslateText(kTextCriticalErrorPersists);
+    ShowMessage(text, TranslateText(kTitleInstallError));
 }

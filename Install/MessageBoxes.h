@@ -18,3 +18,9 @@ struct QuestionOptions {
 };
 // 6 (Yes) or 7 (No), or whatever the service reports for a box closed without an answer.
 int AskQuestion(const wchar_t* text, const wchar_t* title, const QuestionOptions& options = {});
+// A question with two named buttons; true when the first was chosen (the answer equals its
+// caption exactly).
+bool AskWithButtons(const wchar_t* text, const wchar_t* title, const wchar_t* firstCaption,
+                    const wchar_t* secondCaption);
+// The fixed "Install Error" box; ending the installation is the caller's business.
+void ShowCriticalError();

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build make python3
   g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest
-  wine wine32:i386 fonts-wine
+  wine wine32:i386 fonts-wine fonts-dejavu-core
   xvfb xauth xdotool imagemagick
 )
 

@@ -36,13 +36,23 @@ void LogFile::WriteLine(const OvString& line)
     std::string utf8(bytes, '\0');
     WideCharToMultiByte(CP_UTF8, 0, full, full.Length(), &utf8[0], bytes, nullptr, nullptr);
     WaitForSingleObject(lock_, INFINITE);   // an abandoned mutex is owned all the same
-    // Opened for each line so that several processes can append and nothing is lost on a crash.
-    HANDLE file = CreateFileW(path_, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
+    // The file stays open for appending: opening it for every line cost more than the write (the
+    // file copy logs a line per file). Appends of several processes still land at the end, and
+    // what was written is in the file at once. A failed write reopens the file and tries again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (file_ == INVALID_HANDLE_VALUE)
+            file_ = CreateFileW(path_, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file_ == INVALID_HANDLE_VALUE) break;
         DWORD written = 0;
-        WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-        CloseHandle(file);
+        if (WriteFile(file_, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr)) break;
+        CloseHandle(file_);
+        file_ = INVALID_HANDLE_VALUE;
     }
     ReleaseMutex(lock_);
+}
+
+LogFile::~LogFile()
+{
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
 }

@@ -8,6 +8,11 @@ class LogFile : public IOvDiagnostics {
 public:
     static constexpr const wchar_t* kFileName = L"Orvane Install Wizard.log";
 
+    LogFile() = default;
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
     void Open();
     void Log(const wchar_t* scope, const wchar_t* text) override;
     void LogAt(const SYSTEMTIME& time, const wchar_t* scope, const wchar_t* text) override;
@@ -18,4 +23,5 @@ private:
     OvString path_;
     // A kernel mutex: a writer's thread that is killed while writing does not leave it held.
     HANDLE lock_ = nullptr;
+    HANDLE file_ = INVALID_HANDLE_VALUE;   // opened for appending on the first line
 };
