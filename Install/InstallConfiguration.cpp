@@ -14,10 +14,14 @@ namespace {
 InstallConfiguration configuration;
 OvString installerFolderOverride;
 
+}  // namespace
+
 OvString InstallerFolder()
 {
     return installerFolderOverride.IsEmpty() ? GetProgramFolder() : EnsureTrailingBackslash(installerFolderOverride);
 }
+
+namespace {
 
 // A folder named in Install.xml: relative paths are taken from the folder of that file ("..\\"
 // steps allowed), absolute and network paths stay as they are. With a trailing backslash.

@@ -44,5 +44,7 @@ OvString FindSupportFile(const wchar_t* relativeName, bool mustExist);
 // Every file with the extension in the support folders and their subfolders, folder by folder.
 OvStringArray FindSupportFiles(const wchar_t* extension);
 
+// The installer's own folder (with the test override below), with a trailing backslash.
+OvString InstallerFolder();
 // For tests: the folder taken as the installer's own; empty text goes back to the program's folder.
 void SetInstallerFolderOverride(const wchar_t* folder);

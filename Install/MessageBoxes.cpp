@@ -1,8 +1,11 @@
 #include "Install/MessageBoxes.h"
 
 #include "Core/Base/MessageRequest.h"
-#include "Core/Text/OvLog.h"
 #include "Core/Runtime/OvProductLibraries.h"
+#include "Core/Text/OvLog.h"
+#include "Install/InstallConfiguration.h"
+#include "Install/InstallTexts.h"
+#include "Install/TestSeams.h"
 
 namespace {
 
@@ -20,7 +23,28 @@ OvString TakeServiceText(IOvMessageBoxService* service, int id)
     return result;
 }
 
+// Shows the request, with the time-out and its answer when one applies.
+void Show(IOvMessageBoxService* service, MessageRequest& request, const wchar_t* timeoutAnswer)
+{
+    const int timeoutMs = MessageBoxTimeoutMs();
+    if (timeoutMs > 0) {
+        OvLogReport(L"MessageBoxes", L"Unattended run: \"%s\" answers %s after %d ms without an answer",
+                    OvString(request.title), timeoutAnswer, static_cast<int64_t>(timeoutMs));
+        service->ShowWithTimeout(&request, 1, timeoutMs, timeoutAnswer);
+    } else {
+        service->Show(&request, 1);
+    }
+}
+
 }  // namespace
+
+int MessageBoxTimeoutMs()
+{
+    if (!InstallConfig().silent) return 0;
+    const OvString seam = GetTestSeam(L"MessageBoxTimeoutMs");
+    const int fromSeam = seam.IsEmpty() ? 0 : _wtoi(seam);
+    return fromSeam > 0 ? fromSeam : kDefaultUnattendedTimeoutMs;
+}
 
 void ShowMessage(const wchar_t* text, const wchar_t* title, const wchar_t* extraText, int extraValue, bool flag)
 {
@@ -38,7 +62,7 @@ void ShowMessage(const wchar_t* text, const wchar_t* title, const wchar_t* extra
         MessageRequest::Assign(request.extraText1, extraText);
         request.extraFlag = static_cast<uint32_t>(extraValue);
     }
-    service->Show(&request, 1);
+    Show(service, request, L"OK");
 }
 
 int AskQuestion(const wchar_t* text, const wchar_t* title, const QuestionOptions& options)
@@ -61,6 +85,33 @@ int AskQuestion(const wchar_t* text, const wchar_t* title, const QuestionOptions
         request.questionValue = options.value;
         MessageRequest::Assign(request.serviceText, TakeServiceText(service, options.valueTextId));
     }
-    service->Show(&request, 1);
+    Show(service, request, L"No");
     return service->ResultOf(request.answer);
+}
+
+bool AskWithButtons(const wchar_t* text, const wchar_t* title, const wchar_t* firstCaption,
+                    const wchar_t* secondCaption)
+{
+    IOvMessageBoxService* service = BoxService();
+    if (!service) {
+        OvLogWrite(L"AskWithButtons", OvString(L"No message-box service for: ") + title);
+        return false;
+    }
+    MessageRequest request;
+    MessageRequest::Assign(request.text, text);
+    MessageRequest::Assign(request.title, title);
+    request.AddCaption(firstCaption);
+    request.AddCaption(secondCaption);
+    MessageRequest::Assign(request.firstButton, firstCaption);
+    MessageRequest::Assign(request.secondButton, secondCaption);
+    Show(service, request, secondCaption);
+    return OvString(request.answer) == firstCaption;
+}
+
+void ShowCriticalError()
+{
+    OvString text = TranslateText(kTextCriticalError);
+    text += TranslateText(kTextCriticalErrorReboot);
+    text += TranslateText(kTextCriticalErrorPersists);
+    ShowMessage(text, TranslateText(kTitleInstallError));
 }

@@ -8,6 +8,7 @@ add_custom_target(sample-dist ALL
     -DDIST=${OV_SAMPLE_DIST}
     -DSOURCE=${OV_SAMPLE_SOURCE}
     -DSETUP=$<TARGET_FILE:Setup>
+    -DSETUP_WIZARD=$<TARGET_FILE:SetupWizard>
     -DTOOLS=$<TARGET_FILE:OvTools>
     -DIMAGE=$<TARGET_FILE:OvImage>
     -DREADER=$<TARGET_FILE:OvReader>
@@ -16,6 +17,6 @@ add_custom_target(sample-dist ALL
     -DPACKAGE_INSTALLER=$<TARGET_FILE:PackageInstaller>
     -DSERVICE=$<TARGET_FILE:OvService>
     -P ${PROJECT_SOURCE_DIR}/cmake/AssembleDistribution.cmake
-  DEPENDS Setup OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher PackageInstaller OvService
+  DEPENDS Setup SetupWizard OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher PackageInstaller OvService
   COMMENT "Assembling the sample distribution"
   VERBATIM)

@@ -81,6 +81,10 @@ struct IOvMessageBoxService {
     virtual BSTR GetText(int id) = 0;                      // caller frees with SysFreeString
     virtual int ResultOf(const wchar_t* answer) = 0;
     virtual void Setup(MessageRequest* request, int buttonSet, int firstResult, int secondResult) = 0;
+    // Show, closing the box after timeoutMs without an answer as if the button captioned
+    // timeoutAnswer had been chosen (the answer is logged as taken after the time-out).
+    // timeoutMs of 0 or less: no time-out, as Show.
+    virtual int ShowWithTimeout(MessageRequest* request, int modal, int timeoutMs, const wchar_t* timeoutAnswer) = 0;
 };
 
 // Folder and file tests of the tools library; flag is 0 in every call of ours.

@@ -14,6 +14,7 @@ public:
     BSTR GetText(int id) override;
     int ResultOf(const wchar_t* answer) override;
     void Setup(MessageRequest* request, int buttonSet, int firstResult, int secondResult) override;
+    int ShowWithTimeout(MessageRequest* request, int modal, int timeoutMs, const wchar_t* timeoutAnswer) override;
 
 private:
     LogFile& log_;

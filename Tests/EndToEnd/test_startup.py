@@ -4,7 +4,7 @@ and the failures of the tools library."""
 import os
 import unittest
 
-from harness import (EXIT_ANOTHER_INSTANCE, EXIT_SUCCESS, EXIT_TOOLS_LIBRARY_FAILED, PrefixTestCase)
+from harness import (EXIT_ANOTHER_INSTALL, EXIT_FATAL_ERROR, EXIT_SUCCESS, PrefixTestCase)
 
 VIRTUAL_STORE = "HKCU\\Software\\Classes\\VirtualStore\\Machine\\Software"
 ANOTHER_INSTANCE_TEXT = ("Another instance of the Orvane installer is already running on this system.\r\n\r\n"
@@ -18,7 +18,7 @@ class StartupTest(PrefixTestCase):
         self.wine.reg_add(VIRTUAL_STORE + "\\Orvane")
         self.wine.reg_add(VIRTUAL_STORE + "\\Wow6432Node\\Orvane\\Kept")
 
-        result = self.wine.run(self.SETUP, "/silent/noRun", "/DistributorID", "XY12", timeout=90)
+        result = self.wine.run_setup(self.SETUP, "/silent/noRun", "/DistributorID", "XY12", timeout=90)
 
         self.assertEqual(result.returncode, EXIT_SUCCESS)
         log = self.wine.log_text()
@@ -35,6 +35,7 @@ class StartupTest(PrefixTestCase):
             "RunPreInstallChecks: Start",
             "Launcher renamed to Aurora Hall Launcher.exe",
             "CInstallWizard::RunModal: Start",
+            "CInstallApp::ExitCode: Exit code 0 (success): the wizard ran to its end",
             "Wizard ended (exit code 0)",
             "CInstallApp::Startup: Finish (",
             "CInstallApp::Shutdown: Exit code 0",
@@ -67,20 +68,20 @@ class StartupTest(PrefixTestCase):
             with self.subTest(preferred):
                 with open(description, "w", encoding="utf-8") as f:
                     f.write(text.replace("MegaSkin=\n", f"MegaSkin={preferred}\n"))
-                self.assertEqual(self.wine.run(self.SETUP, timeout=90).returncode, EXIT_SUCCESS)
+                self.assertEqual(self.wine.run_setup(self.SETUP, timeout=90).returncode, EXIT_SUCCESS)
                 lines = [line for line in self.wine.log_text().splitlines() if "CInstallApp::SetUpSkin" in line]
                 self.assertTrue(lines[-1].endswith(loaded), lines[-1])
 
     def test_goes_on_without_the_launcher_file(self):
         os.remove(os.path.join(self.dist, "System", "Always Overwrite", "Aurora Core Launcher.exe"))
-        result = self.wine.run(self.SETUP, timeout=90)
+        result = self.wine.run_setup(self.SETUP, timeout=90)
         self.assertEqual(result.returncode, EXIT_SUCCESS)
         self.assertIn("CInstallWizard::RunModal: Start", self.wine.log_text())
         self.assertNotIn("Launcher renamed", self.wine.log_text())
 
     def test_second_installer_is_refused_while_the_mutex_is_held(self):
         self.wine.hold_mutex("Global\\Orvane Installer")
-        setup = self.wine.spawn(self.SETUP)
+        setup = self.wine.spawn_setup(self.SETUP)
 
         texts = self.wine.window_texts("Orvane Installer")
         self.assertIsNotNone(texts, "no 'Orvane Installer' box appeared")
@@ -90,14 +91,15 @@ class StartupTest(PrefixTestCase):
         self.wine.press("Orvane Installer", "OK")
 
         result = setup.wait(timeout=60)
-        self.assertEqual(result.returncode, EXIT_ANOTHER_INSTANCE)
+        self.assertEqual(result.returncode, EXIT_ANOTHER_INSTALL)
         log = self.wine.log_text()
         self.assertInOrder(log, [
             "Single-instance mutex created (error 183)",
             "Command line:",
             'MessageBox: "Orvane Installer": Another instance of the Orvane installer is already running',
             '"Orvane Installer" answered: OK',
-            "CInstallApp::Shutdown: Exit code 2",
+            "CInstallApp::ExitCode: Exit code 1618 (another installation is running): another installer is running",
+            "CInstallApp::Shutdown: Exit code 1618",
         ])
         self.assertNotIn("RunPreInstallChecks", log)
         self.assertNotIn("CInstallWizard", log)
@@ -116,7 +118,7 @@ class StartupTest(PrefixTestCase):
                     "Another instance of the Orvane installer is already running on this system.\\r\\n\\r\\n="
                     "Eine andere Installation von Orvane läuft bereits.\\r\\n\\r\\n\n")
         self.wine.hold_mutex("Global\\Orvane Installer")
-        setup = self.wine.spawn(self.SETUP)
+        setup = self.wine.spawn_setup(self.SETUP)
 
         texts = self.wine.window_texts("Language")
         self.assertIsNotNone(texts, "no language selection appeared")
@@ -132,7 +134,7 @@ class StartupTest(PrefixTestCase):
         self.assertIn("Eine andere Installation von Orvane läuft bereits.\r\n\r\n"
                       "Please finish any other Orvane installations and try again.", texts)
         self.wine.press("Orvane-Installationsprogramm", "OK")
-        self.assertEqual(setup.wait(timeout=60).returncode, EXIT_ANOTHER_INSTANCE)
+        self.assertEqual(setup.wait(timeout=60).returncode, EXIT_ANOTHER_INSTALL)
         self.assertInOrder(self.wine.log_text(), ["LanguageService::ShowLanguageSelection: Chosen: Deutsch",
                                                   'MessageBox: "Orvane-Installationsprogramm"'])
         self.assertEqual(self.wine.reg_value("HKCU\\Software\\Orvane\\Aurora Hall\\General", "Language"),
@@ -140,12 +142,12 @@ class StartupTest(PrefixTestCase):
 
     def critical_error_text(self, screenshot):
         """Reads the 'Critical Error' box, presses OK and checks the exit code; answers the box's text."""
-        setup = self.wine.spawn(self.SETUP)
+        setup = self.wine.spawn_setup(self.SETUP)
         texts = self.wine.window_texts("Critical Error")
         self.assertIsNotNone(texts, "no 'Critical Error' box appeared")
         self.wine.screenshot(screenshot)
         self.wine.press("Critical Error", "OK")
-        self.assertEqual(setup.wait(timeout=60).returncode, EXIT_TOOLS_LIBRARY_FAILED)
+        self.assertEqual(setup.wait(timeout=60).returncode, EXIT_FATAL_ERROR)
         self.assertNotIn("CInstallApp::Startup: Product description loaded", self.wine.log_text())
         return "\n".join(texts)
 
