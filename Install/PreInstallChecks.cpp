@@ -8,6 +8,7 @@
 #include "Install/BrowserDetection.h"
 #include "Install/Engine/MachineRegistryRights.h"
 #include "Install/Engine/ProcessRunner.h"
+#include "Install/Engine/ProductPrograms.h"
 #include "Install/InstallConfiguration.h"
 #include "Install/InstallExitCode.h"
 #include "Install/InstallTexts.h"
@@ -88,8 +89,8 @@ void StopBackgroundService()
         OvLogWrite(kScope, L"No installed product: the background service is not stopped");
         return;
     }
-    // Fire and forget: the outcome is logged by the runner and not examined.
-    RunProgramAndWait(folder + L"OvService.exe", L"/Stop", true, false, nullptr, NORMAL_PRIORITY_CLASS, false, -1);
+    // Fire and forget: the outcome is logged and not examined.
+    StopService(folder);
 }
 
 bool CheckBrowser(OvProductInfo& product, Refusal& refusal)
