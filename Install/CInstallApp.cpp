@@ -53,7 +53,7 @@ bool CInstallApp::Startup()
     scope.Log(L"Process information block: data and libraries folder " + GetLibrariesFolder());
 
     if (!LoadToolsLibrary()) {
-        SetExitCode(kExitToolsLibraryFailed);
+        ExitWith(kExitFatalError, L"the tools library or the product description could not be loaded");
         return false;
     }
     OvProductInfo* product = GetProductInfo();
@@ -78,15 +78,19 @@ bool CInstallApp::Startup()
     ShowLanguageSelection();
 
     if (RefuseAnotherInstance()) {
-        SetExitCode(kExitAnotherInstance);
+        ExitWith(kExitAnotherInstall, L"another installer is running");
         return false;
     }
 
     if (ChecksBypassed()) {
         scope.Log(L"Pre-install checks skipped (Ctrl+Shift+F)");
-    } else if (!RunPreInstallChecks()) {
-        SetExitCode(kExitChecksFailed);
-        return false;
+    } else {
+        int checkExitCode = kExitSuccess;
+        OvString reason;
+        if (!RunPreInstallChecks(&checkExitCode, &reason)) {
+            ExitWith(checkExitCode, reason);
+            return false;
+        }
     }
 
     RenameLauncher();
@@ -94,9 +98,19 @@ bool CInstallApp::Startup()
     auto wizard = std::make_unique<CInstallWizard>();
     CInstallWizard::Result result = wizard->RunModal(nullptr);
     wizard.reset();
-    SetExitCode(result == CInstallWizard::kFinished ? kExitSuccess : kExitCancelled);
+    if (result == CInstallWizard::kFinished)
+        ExitWith(kExitSuccess, L"the wizard ran to its end");
+    else
+        ExitWith(kExitCancelled, L"the wizard was cancelled");
     scope.Log(OvFormat(L"Wizard ended (exit code %d)", ExitCode()));
     return false;
+}
+
+void CInstallApp::ExitWith(int code, const wchar_t* reason)
+{
+    SetExitCode(code);
+    OvLogWrite(L"CInstallApp::ExitCode",
+               OvFormat(L"Exit code %d (%s): %s", static_cast<int64_t>(code), InstallExitCodeName(code), reason));
 }
 
 void CInstallApp::Shutdown()

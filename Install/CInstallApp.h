@@ -17,6 +17,8 @@ public:
     DWORD MutexError() const { return mutexError_; }
 
 private:
+    // Sets the exit code and logs it with its meaning and the reason.
+    void ExitWith(int code, const wchar_t* reason);
     void RemoveVirtualisedRegistryData();
     void SetUpSkin();
     void ShowLanguageSelection();

@@ -14,10 +14,14 @@ namespace {
 InstallConfiguration configuration;
 OvString installerFolderOverride;
 
-OvString InstallerFolder()
+}  // namespace
+
+OvString GetInstallerFolder()
 {
     return installerFolderOverride.IsEmpty() ? GetProgramFolder() : EnsureTrailingBackslash(installerFolderOverride);
 }
+
+namespace {
 
 // A folder named in Install.xml: relative paths are taken from the folder of that file ("..\\"
 // steps allowed), absolute and network paths stay as they are. With a trailing backslash.
@@ -64,11 +68,6 @@ InstallConfiguration& InstallConfig()
     return configuration;
 }
 
-OvString GetInstallerFolder()
-{
-    return InstallerFolder();
-}
-
 void SetInstallerFolderOverride(const wchar_t* folder)
 {
     installerFolderOverride = folder;
@@ -77,7 +76,7 @@ void SetInstallerFolderOverride(const wchar_t* folder)
 bool ReadInstallXml()
 {
     InstallConfiguration& config = InstallConfig();
-    const OvString folder = InstallerFolder();
+    const OvString folder = GetInstallerFolder();
     config.supportFolders.Add(folder + L"Support\\");
     config.libraryFolder = folder + L"Library\\";
 

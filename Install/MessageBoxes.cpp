@@ -1,9 +1,11 @@
 #include "Install/MessageBoxes.h"
 
 #include "Core/Base/MessageRequest.h"
-#include "Core/Text/OvLog.h"
 #include "Core/Runtime/OvProductLibraries.h"
+#include "Core/Text/OvLog.h"
+#include "Install/InstallConfiguration.h"
 #include "Install/InstallTexts.h"
+#include "Install/TestSeams.h"
 
 namespace {
 
@@ -21,7 +23,28 @@ OvString TakeServiceText(IOvMessageBoxService* service, int id)
     return result;
 }
 
+// Shows the request, with the time-out and its answer when one applies.
+void Show(IOvMessageBoxService* service, MessageRequest& request, const wchar_t* timeoutAnswer)
+{
+    const int timeoutMs = MessageBoxTimeoutMs();
+    if (timeoutMs > 0) {
+        OvLogReport(L"MessageBoxes", L"Unattended run: \"%s\" answers %s after %d ms without an answer",
+                    OvString(request.title), timeoutAnswer, static_cast<int64_t>(timeoutMs));
+        service->ShowWithTimeout(&request, 1, timeoutMs, timeoutAnswer);
+    } else {
+        service->Show(&request, 1);
+    }
+}
+
 }  // namespace
+
+int MessageBoxTimeoutMs()
+{
+    if (!InstallConfig().silent) return 0;
+    const OvString seam = GetTestSeam(L"MessageBoxTimeoutMs");
+    const int fromSeam = seam.IsEmpty() ? 0 : _wtoi(seam);
+    return fromSeam > 0 ? fromSeam : kDefaultUnattendedTimeoutMs;
+}
 
 void ShowMessage(const wchar_t* text, const wchar_t* title, const wchar_t* extraText, int extraValue, bool flag)
 {
@@ -39,7 +62,7 @@ void ShowMessage(const wchar_t* text, const wchar_t* title, const wchar_t* extra
         MessageRequest::Assign(request.extraText1, extraText);
         request.extraFlag = static_cast<uint32_t>(extraValue);
     }
-    service->Show(&request, 1);
+    Show(service, request, L"OK");
 }
 
 int AskQuestion(const wchar_t* text, const wchar_t* title, const QuestionOptions& options)
@@ -62,7 +85,7 @@ int AskQuestion(const wchar_t* text, const wchar_t* title, const QuestionOptions
         request.questionValue = options.value;
         MessageRequest::Assign(request.serviceText, TakeServiceText(service, options.valueTextId));
     }
-    service->Show(&request, 1);
+    Show(service, request, L"No");
     return service->ResultOf(request.answer);
 }
 
@@ -81,8 +104,8 @@ bool AskWithButtons(const wchar_t* text, const wchar_t* title, const wchar_t* fi
     request.AddCaption(secondCaption);
     MessageRequest::Assign(request.firstButton, firstCaption);
     MessageRequest::Assign(request.secondButton, secondCaption);
-    service->Show(&request, 1);
-    return request.answer && OvString(request.answer).Equals(firstCaption);
+    Show(service, request, secondCaption);
+    return OvString(request.answer) == firstCaption;
 }
 
 void ShowCriticalError()

@@ -5,6 +5,7 @@ foreach(folder "Kestrel Deck" "Kestrel Deck/Skins/Standard View" "System/Check V
   file(MAKE_DIRECTORY "${DIST}/${folder}")
 endforeach()
 file(COPY_FILE ${SETUP} "${DIST}/Setup.exe")
+file(COPY_FILE ${SETUP_WIZARD} "${DIST}/SetupWizard.dll")
 file(COPY_FILE ${TOOLS} "${DIST}/Kestrel Deck/OvTools.dll")
 file(COPY_FILE ${IMAGE} "${DIST}/Kestrel Deck/OvImage.dll")
 file(COPY_FILE ${READER} "${DIST}/Kestrel Deck/OvReader.dll")

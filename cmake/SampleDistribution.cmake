@@ -21,6 +21,7 @@ add_custom_target(sample-dist ALL
     -DSOURCE=${OV_SAMPLE_SOURCE}
     "-DSKIN=${OV_SKINS}/Standard View"
     -DSETUP=$<TARGET_FILE:Setup>
+    -DSETUP_WIZARD=$<TARGET_FILE:SetupWizard>
     -DTOOLS=$<TARGET_FILE:OvTools>
     -DIMAGE=$<TARGET_FILE:OvImage>
     -DREADER=$<TARGET_FILE:OvReader>
@@ -30,6 +31,6 @@ add_custom_target(sample-dist ALL
     -DSERVICE=$<TARGET_FILE:OvService>
     -DCRASH_HANDLER=$<TARGET_FILE:OvCrashHandler>
     -P ${PROJECT_SOURCE_DIR}/cmake/AssembleDistribution.cmake
-  DEPENDS skins Setup OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher PackageInstaller OvService OvCrashHandler
+  DEPENDS skins Setup SetupWizard OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher PackageInstaller OvService OvCrashHandler
   COMMENT "Assembling the sample distribution"
   VERBATIM)

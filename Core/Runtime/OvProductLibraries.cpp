@@ -165,12 +165,6 @@ SetDefaultDllDirectoriesProc DefaultDirectoriesEntry()
 
 }  // namespace
 
-bool RestrictDllSearchToSystem()
-{
-    SetDefaultDllDirectoriesProc entry = DefaultDirectoriesEntry();
-    return entry && entry(LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
 DWORD FullPathLoadFlags()
 {
     // The search flags came with SetDefaultDllDirectories; older systems reject them. The

@@ -18,14 +18,10 @@ enum OvProductLibrary {
 
 OvString GetProductLibraryName(int index);
 
-// Restricts the process's DLL search to the system folder (SetDefaultDllDirectories with
-// LOAD_LIBRARY_SEARCH_SYSTEM32) where the system offers it; true when restricted. Called first
-// thing at start, so that no DLL planted beside the program is ever loaded by name.
-bool RestrictDllSearchToSystem();
 // The flags for loading a library by its full path so that it finds its own dependencies beside
 // it and otherwise only in the system folder: LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
-// LOAD_LIBRARY_SEARCH_SYSTEM32 where the system has
-// the search flags, else LOAD_WITH_ALTERED_SEARCH_PATH.
+// LOAD_LIBRARY_SEARCH_SYSTEM32 where the system has the search flags, else
+// LOAD_WITH_ALTERED_SEARCH_PATH.
 DWORD FullPathLoadFlags();
 
 // Loads the library at index from path (see the folder rules in the source) and runs its

@@ -95,6 +95,10 @@ struct IOvMessageBoxService {
     // A wait message shown after delay milliseconds (0: at once) unless it is destroyed first.
     virtual IOvWaitMessage* CreateWaitMessage(const wchar_t* title, const wchar_t* text, int delay,
                                               bool cancellable, IOvWaitMessageCallback* callback) = 0;
+    // Show, closing the box after timeoutMs without an answer as if the button captioned
+    // timeoutAnswer had been chosen (the answer is logged as taken after the time-out).
+    // timeoutMs of 0 or less: no time-out, as Show.
+    virtual int ShowWithTimeout(MessageRequest* request, int modal, int timeoutMs, const wchar_t* timeoutAnswer) = 0;
 };
 
 // Decompression of files.

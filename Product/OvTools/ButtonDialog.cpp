@@ -65,7 +65,12 @@ struct DialogState {
     bool list = false;
     const OvStringArray* items = nullptr;
     int selected = 0;
+    int timeoutMs = 0;
+    int timeoutIndex = -1;
+    bool timedOut = false;
 };
+
+constexpr UINT_PTR kTimeoutTimer = 77;
 
 // Sizes the text control to the text as drawn and moves the buttons and the frame to match.
 void FitText(HWND dialog)
@@ -113,7 +118,15 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         }
         else
             FitText(dialog);
+        if (state->timeoutMs > 0) SetTimer(dialog, kTimeoutTimer, static_cast<UINT>(state->timeoutMs), nullptr);
         SetForegroundWindow(dialog);
+        return TRUE;
+    case WM_TIMER:
+        if (wParam != kTimeoutTimer) return FALSE;
+        KillTimer(dialog, kTimeoutTimer);
+        state->timedOut = true;
+        state->result = state->timeoutIndex;
+        EndDialog(dialog, 2);
         return TRUE;
     case WM_COMMAND: {
         int id = LOWORD(wParam);
@@ -165,7 +178,8 @@ short TextHeight(const wchar_t* text, short width)
 
 }  // namespace
 
-int ButtonDialog::Show(HWND owner, const wchar_t* title, const wchar_t* text, const OvStringArray& buttons)
+int ButtonDialog::Show(HWND owner, const wchar_t* title, const wchar_t* text, const OvStringArray& buttons,
+                       int timeoutMs, int timeoutIndex, bool* timedOut)
 {
     const short buttonWidth = 56, gap = 6, margin = 10;
     const int count = buttons.GetCount();
@@ -187,8 +201,11 @@ int ButtonDialog::Show(HWND owner, const wchar_t* title, const wchar_t* text, co
     }
     DialogState state;
     state.buttons = count;
+    state.timeoutMs = timeoutMs;
+    state.timeoutIndex = timeoutIndex >= 0 && timeoutIndex < count ? timeoutIndex : -1;
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr), writer.Get(), owner, DialogProc,
                             reinterpret_cast<LPARAM>(&state));
+    if (timedOut) *timedOut = state.timedOut;
     return state.result;
 }
 

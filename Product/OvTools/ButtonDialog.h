@@ -9,7 +9,10 @@
 class ButtonDialog {
 public:
     // Shows title, text and the buttons; the index of the button pressed, -1 when closed otherwise.
-    static int Show(HWND owner, const wchar_t* title, const wchar_t* text, const OvStringArray& buttons);
+    // With timeoutMs above 0 the dialog closes by itself after that long as if the button at
+    // timeoutIndex was pressed (-1: closed without an answer), and timedOut is set.
+    static int Show(HWND owner, const wchar_t* title, const wchar_t* text, const OvStringArray& buttons,
+                    int timeoutMs = 0, int timeoutIndex = -1, bool* timedOut = nullptr);
     // Shows a list box of items under the text with OK and Cancel; the index chosen or -1.
     static int Choose(HWND owner, const wchar_t* title, const wchar_t* text, const OvStringArray& items,
                       int selected);

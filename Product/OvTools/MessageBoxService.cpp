@@ -55,7 +55,12 @@ void MessageBoxService::Setup(MessageRequest* request, int buttonSet, int, int)
     }
 }
 
-int MessageBoxService::Show(MessageRequest* request, int)
+int MessageBoxService::Show(MessageRequest* request, int modal)
+{
+    return ShowWithTimeout(request, modal, 0, L"");
+}
+
+int MessageBoxService::ShowWithTimeout(MessageRequest* request, int, int timeoutMs, const wchar_t* timeoutAnswer)
 {
     OvStringArray buttons;
     const int count = request->captionCount < 0 ? 0
@@ -67,11 +72,21 @@ int MessageBoxService::Show(MessageRequest* request, int)
     OvString text(request->text);
     if (request->extraText1 && *request->extraText1) text += OvString(L"\r\n\r\n") + request->extraText1;
     log_.Log(L"MessageBox", OvFormat(L"\"%s\": %s", request->title, Flatten(text)));
-    int chosen = ButtonDialog::Show(nullptr, request->title, text, buttons);
+    // The button taken when the time runs out: the caption asked for, else none (closed).
+    int timeoutIndex = -1;
+    for (int i = 0; i < buttons.GetCount(); ++i)
+        if (timeoutAnswer && buttons[i] == timeoutAnswer) timeoutIndex = i;
+    if (timeoutMs > 0)
+        log_.Log(L"MessageBox", OvFormat(L"\"%s\" closes itself after %d ms with the answer %s", request->title,
+                                         static_cast<int64_t>(timeoutMs),
+                                         timeoutIndex >= 0 ? buttons[timeoutIndex].c_str() : L"(none)"));
+    bool timedOut = false;
+    int chosen = ButtonDialog::Show(nullptr, request->title, text, buttons, timeoutMs, timeoutIndex, &timedOut);
     OvString answer = chosen >= 0 ? buttons[chosen] : OvString();
     MessageRequest::Assign(request->answer, answer);
-    log_.Log(L"MessageBox", OvFormat(L"\"%s\" answered: %s", request->title,
-                                     answer.IsEmpty() ? L"(closed without an answer)" : answer.c_str()));
+    log_.Log(L"MessageBox", OvFormat(L"\"%s\" answered: %s%s", request->title,
+                                     answer.IsEmpty() ? L"(closed without an answer)" : answer.c_str(),
+                                     timedOut ? L" (no answer in time, the time-out answered)" : L""));
     return chosen;
 }
 

@@ -16,6 +16,7 @@ public:
     void Setup(MessageRequest* request, int buttonSet, int firstResult, int secondResult) override;
     IOvWaitMessage* CreateWaitMessage(const wchar_t* title, const wchar_t* text, int delay, bool cancellable,
                                       IOvWaitMessageCallback* callback) override;
+    int ShowWithTimeout(MessageRequest* request, int modal, int timeoutMs, const wchar_t* timeoutAnswer) override;
 
 private:
     LogFile& log_;

@@ -104,7 +104,12 @@ bool ProductDescription::IsRunning() { return GetMainWindow() != nullptr; }
 
 void ProductDescription::CloseRunningCopy()
 {
-    if (HWND window = GetMainWindow()) PostMessageW(window, WM_CLOSE, 0, 0);
+    // Asks the main window to close and gives the copy up to 5 seconds to do so.
+    HWND window = GetMainWindow();
+    if (!window) return;
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    const DWORD start = GetTickCount();
+    while (IsWindow(window) && GetTickCount() - start < 5000) Sleep(50);
 }
 
 void ProductDescription::QueryProductFolder(OvDllString& folder)

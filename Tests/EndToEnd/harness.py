@@ -20,6 +20,8 @@ SHOTS = os.path.join(BUILD, "e2e-screenshots")
 
 LOG_NAME = "Orvane Install Wizard.log"
 
+PRODUCT_CALLS_NAME = "Orvane Product Calls.log"
+
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
@@ -107,6 +109,22 @@ class Process:
         return self._popen.poll() is None
 
 
+class HelperRunProcess(Process):
+    """A program run by the test helper's "run": its whole 32-bit exit code (the Unix exit
+    status of `wine` keeps only the low 8 bits) is read from the helper's "exit <code>" line."""
+
+    def wait(self, timeout=60):
+        result = super().wait(timeout)
+        return Result(exit_code_from(result), result.stdout, "")
+
+
+def exit_code_from(result):
+    for line in result.stdout.splitlines():
+        if line.startswith("exit "):
+            return int(line.split()[1])
+    raise AssertionError(f"the helper did not report an exit code: {result.stdout!r}")
+
+
 class WinePrefix:
     """A private Wine machine for one test."""
 
@@ -157,6 +175,32 @@ class WinePrefix:
         shutil.copytree(SAMPLE_DIST, target)
         return target
 
+    def temp_file_text(self, name):
+        patterns = [os.path.join(self.path, "drive_c", "users", "*", sub, name)
+                    for sub in ("Temp", os.path.join("AppData", "Local", "Temp"))]
+        for pattern in patterns:
+            for path in glob.glob(pattern):
+                with open(path, encoding="utf-8") as f:
+                    return f.read()
+        return ""
+
+    def product_calls(self):
+        """The calls recorded by the product's stand-in programs: (time, program, folder, command
+        line, note) tuples."""
+        calls = []
+        for line in self.temp_file_text(PRODUCT_CALLS_NAME).splitlines():
+            fields = line.split("\t")
+            calls.append(tuple(fields + [""] * (5 - len(fields))))
+        return calls
+
+    def write_seams(self, values, windows_path="C:\\ov-test-seams.ini"):
+        """Writes the test seams file and makes every program started afterwards read it."""
+        with open(self.unix_path(windows_path), "w", encoding="ascii", newline="\r\n") as f:
+            f.write("[Seams]\n")
+            for name, value in values.items():
+                f.write(f"{name}={value}\n")
+        self.env["OV_TEST_SEAMS"] = windows_path
+
     def log_text(self):
         patterns = [os.path.join(self.path, "drive_c", "users", "*", sub, LOG_NAME)
                     for sub in ("Temp", os.path.join("AppData", "Local", "Temp"))]
@@ -194,6 +238,20 @@ class WinePrefix:
         popen = subprocess.Popen(self._command(program, args), stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                  env=self.env)
         process = Process(popen, out, err)
+        self._background.append(process)
+        return process
+
+    def run_setup(self, setup, *args, timeout=90):
+        """Runs the installer through the test helper; returncode is its whole exit code."""
+        result = self.run(HELPER, "run", setup, *args, timeout=timeout)
+        return Result(exit_code_from(result), result.stdout, result.stderr)
+
+    def spawn_setup(self, setup, *args):
+        out = tempfile.NamedTemporaryFile(delete=False)
+        err = tempfile.NamedTemporaryFile(delete=False)
+        popen = subprocess.Popen(self._command(HELPER, ("run", setup) + args), stdin=subprocess.DEVNULL, stdout=out,
+                                 stderr=err, env=self.env)
+        process = HelperRunProcess(popen, out, err)
         self._background.append(process)
         return process
 

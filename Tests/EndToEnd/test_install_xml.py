@@ -14,7 +14,7 @@ def ovic(settings, version="1"):
 class InstallXmlTest(PrefixTestCase):
 
     def run_setup(self):
-        result = self.wine.run(self.SETUP, "/silent/noRun", timeout=90)
+        result = self.wine.run_setup(self.SETUP, "/silent/noRun", timeout=90)
         self.assertEqual(result.returncode, EXIT_SUCCESS)
         return self.wine.log_text()
 

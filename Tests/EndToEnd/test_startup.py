@@ -4,7 +4,7 @@ and the failures of the tools library."""
 import os
 import unittest
 
-from harness import (EXIT_ANOTHER_INSTANCE, EXIT_SUCCESS, EXIT_TOOLS_LIBRARY_FAILED, TEXTS, PrefixTestCase)
+from harness import (EXIT_ANOTHER_INSTALL, EXIT_FATAL_ERROR, EXIT_SUCCESS, TEXTS, PrefixTestCase)
 
 VIRTUAL_STORE = "HKCU\\Software\\Classes\\VirtualStore\\Machine\\Software"
 INSTALLER_TITLE = TEXTS["kTitleInstaller"]
@@ -18,7 +18,7 @@ class StartupTest(PrefixTestCase):
         self.wine.reg_add(VIRTUAL_STORE + "\\Orvane")
         self.wine.reg_add(VIRTUAL_STORE + "\\Wow6432Node\\Orvane\\Kept")
 
-        result = self.wine.run(self.SETUP, "/silent/noRun", "/DistributorID", "XY12", timeout=90)
+        result = self.wine.run_setup(self.SETUP, "/silent/noRun", "/DistributorID", "XY12", timeout=90)
 
         self.assertEqual(result.returncode, EXIT_SUCCESS)
         log = self.wine.log_text()
@@ -37,6 +37,7 @@ class StartupTest(PrefixTestCase):
             "RunPreInstallChecks: Start",
             "Launcher renamed to Aurora Hall Launcher.exe",
             "CInstallWizard::RunModal: Start",
+            "CInstallApp::ExitCode: Exit code 0 (success): the wizard ran to its end",
             "Wizard ended (exit code 0)",
             "CInstallApp::Startup: Finish (",
             "CInstallApp::Shutdown: Exit code 0",
@@ -69,20 +70,20 @@ class StartupTest(PrefixTestCase):
             with self.subTest(preferred):
                 with open(description, "w", encoding="utf-8") as f:
                     f.write(text.replace("MegaSkin=\n", f"MegaSkin={preferred}\n"))
-                self.assertEqual(self.wine.run(self.SETUP, timeout=90).returncode, EXIT_SUCCESS)
+                self.assertEqual(self.wine.run_setup(self.SETUP, timeout=90).returncode, EXIT_SUCCESS)
                 lines = [line for line in self.wine.log_text().splitlines() if "CInstallApp::SetUpSkin" in line]
                 self.assertTrue(lines[-1].endswith(loaded), lines[-1])
 
     def test_goes_on_without_the_launcher_file(self):
         os.remove(os.path.join(self.dist, "System", "Always Overwrite", "Aurora Core Launcher.exe"))
-        result = self.wine.run(self.SETUP, timeout=90)
+        result = self.wine.run_setup(self.SETUP, timeout=90)
         self.assertEqual(result.returncode, EXIT_SUCCESS)
         self.assertIn("CInstallWizard::RunModal: Start", self.wine.log_text())
         self.assertNotIn("Launcher renamed", self.wine.log_text())
 
     def test_second_installer_is_refused_while_the_mutex_is_held(self):
         self.wine.hold_mutex("Global\\Orvane Installer")
-        setup = self.wine.spawn(self.SETUP)
+        setup = self.wine.spawn_setup(self.SETUP)
 
         texts = self.wine.window_texts(INSTALLER_TITLE)
         self.assertIsNotNone(texts, f"no '{INSTALLER_TITLE}' box appeared")
@@ -92,14 +93,15 @@ class StartupTest(PrefixTestCase):
         self.wine.press(INSTALLER_TITLE, "OK")
 
         result = setup.wait(timeout=60)
-        self.assertEqual(result.returncode, EXIT_ANOTHER_INSTANCE)
+        self.assertEqual(result.returncode, EXIT_ANOTHER_INSTALL)
         log = self.wine.log_text()
         self.assertInOrder(log, [
             "Single-instance mutex created (error 183)",
             "Command line:",
             f'MessageBox: "{INSTALLER_TITLE}": {TEXTS["kTextAnotherInstance"].rstrip()}',
             f'"{INSTALLER_TITLE}" answered: OK',
-            "CInstallApp::Shutdown: Exit code 2",
+            f"CInstallApp::ExitCode: Exit code {EXIT_ANOTHER_INSTALL} (another installation is running): another installer is running",
+            f"CInstallApp::Shutdown: Exit code {EXIT_ANOTHER_INSTALL}",
         ])
         self.assertNotIn("RunPreInstallChecks", log)
         self.assertNotIn("CInstallWizard", log)
@@ -118,7 +120,7 @@ class StartupTest(PrefixTestCase):
                     f"{INSTALLER_TITLE}=Orvane-Installationsprogramm\n"
                     f"{source}=Eine andere Installation von Orvane läuft bereits.\\r\\n\\r\\n\n")
         self.wine.hold_mutex("Global\\Orvane Installer")
-        setup = self.wine.spawn(self.SETUP)
+        setup = self.wine.spawn_setup(self.SETUP)
 
         texts = self.wine.window_texts("Language")
         self.assertIsNotNone(texts, "no language selection appeared")
@@ -134,7 +136,7 @@ class StartupTest(PrefixTestCase):
         self.assertIn("Eine andere Installation von Orvane läuft bereits.\r\n\r\n" + TEXTS["kTextFinishOtherInstallations"],
                       texts)
         self.wine.press("Orvane-Installationsprogramm", "OK")
-        self.assertEqual(setup.wait(timeout=60).returncode, EXIT_ANOTHER_INSTANCE)
+        self.assertEqual(setup.wait(timeout=60).returncode, EXIT_ANOTHER_INSTALL)
         self.assertInOrder(self.wine.log_text(), ["LanguageService::ShowLanguageSelection: Chosen: Deutsch",
                                                   'MessageBox: "Orvane-Installationsprogramm"'])
         self.assertEqual(self.wine.reg_value("HKCU\\Software\\Orvane\\Aurora Hall\\General", "Language"),
@@ -142,12 +144,12 @@ class StartupTest(PrefixTestCase):
 
     def critical_error_text(self, screenshot):
         """Reads the 'Critical Error' box, presses OK and checks the exit code; answers the box's text."""
-        setup = self.wine.spawn(self.SETUP)
+        setup = self.wine.spawn_setup(self.SETUP)
         texts = self.wine.window_texts("Critical Error")
         self.assertIsNotNone(texts, "no 'Critical Error' box appeared")
         self.wine.screenshot(screenshot)
         self.wine.press("Critical Error", "OK")
-        self.assertEqual(setup.wait(timeout=60).returncode, EXIT_TOOLS_LIBRARY_FAILED)
+        self.assertEqual(setup.wait(timeout=60).returncode, EXIT_FATAL_ERROR)
         self.assertNotIn("CInstallApp::Startup: Product description loaded", self.wine.log_text())
         return "\n".join(texts)
 

@@ -9,6 +9,10 @@
 //   post --message N [--wparam W] [--lparam L] [--control ID] [--title T] [--class C] [--timeout MS]
 //                                        (to the control with that id when --control is given)
 //   wait-close [--title T] [--class C] [--timeout MS]
+//   run PROGRAM [ARGUMENTS...]           run the program, wait, print "exit <code>" (the whole
+//                                        32-bit code, which a Unix exit status would cut to 8 bits)
+//   load-library NAME                    LoadLibraryW(NAME), print "loaded <path>" or "failed <error>"
+//   load-library-restricted NAME         the same after SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)
 // Exit code 0 on success, 1 when the window or button was not found in time, 2 on bad arguments.
 
 #include "Core/Runtime/OvProcessInfo.h"
@@ -163,12 +167,74 @@ int WaitClose(const Options& options)
     return 0;
 }
 
+// An argument quoted for a command line (blanks and quotes kept).
+std::wstring Quote(const std::wstring& argument)
+{
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
+        else out.append(backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+int RunAndWait(int argc, wchar_t** argv)
+{
+    std::wstring line = Quote(argv[2]);
+    for (int i = 3; i < argc; ++i) line += L" " + Quote(argv[i]);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        Print(L"failed " + std::to_wstring(GetLastError()));
+        return 1;
+    }
+    WaitForSingleObject(info.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    Print(L"exit " + std::to_wstring(code));
+    return 0;
+}
+
+int LoadNamedLibrary(const wchar_t* name, bool restricted)
+{
+    if (restricted) {
+        typedef BOOL(WINAPI * SetDefaultProc)(DWORD);
+        auto entry = reinterpret_cast<SetDefaultProc>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+        if (!entry || !entry(LOAD_LIBRARY_SEARCH_SYSTEM32)) Print(L"not restricted");
+    }
+    HMODULE module = LoadLibraryW(name);
+    if (!module) {
+        Print(L"failed " + std::to_wstring(GetLastError()));
+        return 1;
+    }
+    wchar_t path[MAX_PATH + 1] = {};
+    GetModuleFileNameW(module, path, MAX_PATH);
+    Print(std::wstring(L"loaded ") + path);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2) return 2;
     std::wstring command = argv[1];
+    if (command == L"run") return argc >= 3 ? RunAndWait(argc, argv) : 2;
+    if (command == L"load-library") return argc >= 3 ? LoadNamedLibrary(argv[2], false) : 2;
+    if (command == L"load-library-restricted") return argc >= 3 ? LoadNamedLibrary(argv[2], true) : 2;
     if (command == L"hold-mutex") return argc >= 4 ? HoldMutex(argv[2], _wtoi(argv[3])) : 2;
     if (command == L"process-block") return PrintProcessBlock();
 

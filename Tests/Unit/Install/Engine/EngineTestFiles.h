@@ -4,7 +4,7 @@
 
 #include "Core/Text/OvString.h"
 #include "Core/Text/OvStringFormat.h"
-#include "Tests/Unit/BuildPaths.h"
+#include "Tests/Support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

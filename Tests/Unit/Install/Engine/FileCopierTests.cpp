@@ -1,7 +1,7 @@
 #include "Install/Engine/CFileCopier.h"
 #include "Install/Engine/CVersionInfo.h"
 #include "Tests/Unit/Install/Engine/EngineTestFiles.h"
-#include "Tests/Unit/ToolsLoaded.h"
+#include "Tests/Support/ToolsLoaded.h"
 
 #include <gtest/gtest.h>
 
