@@ -56,6 +56,21 @@ class Process:
         return self._popen.poll() is None
 
 
+class AccObject:
+    """One accessible object as the helper prints it: depth, role, name, value, states, location."""
+
+    def __init__(self, line):
+        fields = line.split("\t")
+        assert len(fields) == 6, line
+        self.depth = int(fields[0])
+        self.role, self.name, self.value = fields[1], fields[2], fields[3]
+        self.states = [s for s in fields[4].split(",") if s]
+        self.x, self.y, self.width, self.height = (int(n) for n in fields[5].split(","))
+
+    def __repr__(self):
+        return f"<{self.role} {self.name!r} {','.join(self.states)} {self.x},{self.y},{self.width},{self.height}>"
+
+
 class WinePrefix:
     """A private Wine machine for one test."""
 
@@ -185,6 +200,68 @@ class WinePrefix:
         os.makedirs(SHOTS, exist_ok=True)
         subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    # Windowless controls, through the accessibility interface (the helper reads them in its own
+    # process). A window is named by its title.
+
+    def acc_tree(self, title, timeout_ms=20000):
+        """The window's accessible objects, depth first, as AccObject records."""
+        result = self.helper("acc-tree", "--title", title, "--timeout", str(timeout_ms))
+        assert result.returncode == 0, result.stdout
+        return [AccObject(line) for line in result.stdout.splitlines() if line]
+
+    def acc_get(self, title, name, role=None):
+        """The object with that name (and role), or None."""
+        result = self.helper("acc-get", "--title", title, "--name", name, *(["--role", role] if role else []))
+        return AccObject(result.stdout.splitlines()[0]) if result.returncode == 0 else None
+
+    def acc_wait(self, title, name, role=None, timeout_ms=20000):
+        """Waits until an object with that name (and role) exists; the object or None."""
+        result = self.helper("acc-wait", "--title", title, "--name", name, "--timeout", str(timeout_ms),
+                             *(["--role", role] if role else []))
+        return AccObject(result.stdout.splitlines()[0]) if result.returncode == 0 else None
+
+    def acc_press(self, title, name, role=None):
+        """Runs the object's default action (press, toggle, check, follow link)."""
+        result = self.helper("acc-do", "--title", title, "--name", name, *(["--role", role] if role else []))
+        assert result.returncode == 0, result.stdout
+
+    def acc_focus(self, title):
+        """The focused object of the window, or None."""
+        result = self.helper("acc-focus", "--title", title)
+        return AccObject(result.stdout.splitlines()[0]) if result.returncode == 0 else None
+
+    # Real input (xdotool) and window pictures
+
+    def x_window(self, title, timeout=20):
+        """The X window id of the Windows window with that title."""
+        result = subprocess.run(["timeout", str(timeout), "xdotool", "search", "--sync", "--name", f"^{title}$"],
+                                capture_output=True, text=True)
+        ids = result.stdout.split()
+        assert ids, f"no X window named {title!r}"
+        return ids[0]
+
+    def key(self, title, *keys):
+        """Key presses (xdotool names: Tab, shift+Tab, Return, Escape) to the window."""
+        window = self.x_window(title)
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True)
+        subprocess.run(["xdotool", "key", "--delay", "100", *keys], check=True)
+
+    def click(self, x, y):
+        """A left click at screen coordinates (as the accessible locations give them)."""
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+
+    def click_object(self, obj):
+        self.click(obj.x + obj.width // 2, obj.y + obj.height // 2)
+
+    def screenshot_window(self, title, name):
+        """Saves the window alone as <build>/e2e-screenshots/<name>.png; the file's path."""
+        os.makedirs(SHOTS, exist_ok=True)
+        path = os.path.join(SHOTS, name + ".png")
+        subprocess.run(["import", "-window", self.x_window(title), path],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
 
     # Registry
 

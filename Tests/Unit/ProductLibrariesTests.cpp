@@ -90,10 +90,13 @@ TEST_F(ProductLibraries, EachLibraryIsLoadedOnceThroughItsEntryProtocol)
     bool flag = false;
     EXPECT_TRUE(LoadProductLibrary(L"elsewhere\\OvReader.dll", kOvReaderLibrary, &flag));
     EXPECT_TRUE(flag);
-    // The stand-ins hand out no drawing services and have no reader entries yet.
-    EXPECT_EQ(CreateImagePicture(), nullptr);
-    EXPECT_EQ(GetImageFonts(), nullptr);
-    EXPECT_EQ(GetImageTextDrawing(), nullptr);
+    // The image library hands out its drawing services; the reader has no reader entries yet.
+    IOvPicture* picture = CreateImagePicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->IsEmpty());
+    picture->Release();
+    EXPECT_NE(GetImageFonts(), nullptr);
+    EXPECT_NE(GetImageTextDrawing(), nullptr);
     EXPECT_EQ(CreateInternetReader(L"http://example.invalid/"), nullptr);
     EXPECT_EQ(CreateGenericReader(L"C:\\file.txt"), nullptr);
     EXPECT_EQ(Calls(), loaded);
