@@ -228,10 +228,6 @@ HRESULT OvAccessible::get_accFocus(VARIANT* focus)
     if (!window) return CO_E_OBJNOTCONNECTED;
     OvWnd* focused = OvCompositeWnd::FocusedWindow();
     if (!focused || (focused != window && !window->IsAncestorOf(focused))) return S_FALSE;
-    HWND host = window->GetHandle();
-    if (!host)
-        if (auto* control = dynamic_cast<OvControlWnd*>(window)) host = control->GetHostHandle();
-    if (GetFocus() != host) return S_FALSE;
     Describe(focused, focus);
     return S_OK;
 }

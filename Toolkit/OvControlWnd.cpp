@@ -210,10 +210,9 @@ bool OvControlWnd::SetFocus()
 
 bool OvControlWnd::HasFocus() const
 {
+    // The focus registry decides; a control keeps the focus while its window is inactive.
     IOvWindowServices* services = GetWindowServices();
-    if (!services || services->GetFocusWindow() != static_cast<const IOvToolkitWindow*>(this)) return false;
-    HWND host = GetHostHandle();
-    return host && ::GetFocus() == host;
+    return services && services->GetFocusWindow() == static_cast<const IOvToolkitWindow*>(this);
 }
 
 bool OvControlWnd::HasCapture() const

@@ -34,6 +34,9 @@ public:
     void CancelClickSequence() { click_ = {}; }
     // The hovered item and index; a stale hover is recomputed on the next move.
     int HoverItem() const { return hoverItem_; }
+    // The visible flag of the common state (layout and drawing run only while it is set).
+    void SetVisibleFlag(bool visible) { visible_ = visible; }
+    bool VisibleFlag() const { return visible_; }
 
     // Pixel values scaled for the screen by the window services (unchanged without them).
     static int Scale(int value);

@@ -24,6 +24,14 @@ void OvLabelCtrl::Paint(OvPaintContext& context)
     drawing->Draw(context.Dc(), text_, context.Bounds(), colour, (labelStyle_ & 1) ? unsigned(IOvTextDrawing::kRight) : 0u);
 }
 
+OvString OvLabelCtrl::AccName() const
+{
+    OvString name = text_;
+    name.Replace(L"<b>", L"");
+    name.Replace(L"</b>", L"");
+    return name;
+}
+
 long OvLabelCtrl::AccRole() const
 {
     return ROLE_SYSTEM_STATICTEXT;

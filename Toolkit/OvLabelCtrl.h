@@ -15,6 +15,8 @@ public:
     // Clicks go through to what lies beneath.
     bool HitTest(int, int, UINT) const override { return false; }
     long AccRole() const override;
+    // The text without its bold markup.
+    OvString AccName() const override;
     long AccState() const override;
 
 private:

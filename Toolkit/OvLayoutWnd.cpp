@@ -12,7 +12,7 @@ CLayoutHelper* OvLayoutWnd::MakeLayoutHelper(const RECT& client, int spacing)
 
 void OvLayoutWnd::RunLayout()
 {
-    if (!IsCreated() || !IsVisible() || LayoutSuppressed()) return;
+    if (!IsCreated() || !visible_ || LayoutSuppressed()) return;
     const RECT client = GetClientRect();
     if (IsRectEmpty(&client) && !AllowsEmptyClient()) return;
     std::unique_ptr<CLayoutHelper> helper(MakeLayoutHelper(client, StandardSpacing()));

@@ -9,7 +9,7 @@ class OvLayoutWnd : public OvCoreWnd {
 public:
     OV_WND_TYPE(OvLayoutWnd, OvCoreWnd)
 
-    // Runs the layout pass for a created, visible window with a non-empty client rectangle
+    // Runs the layout pass for a created window whose visible flag is set, with a non-empty client rectangle
     // (or an empty one when the window allows it).
     void RunLayout();
     virtual void BeforeLayout(CLayoutHelper&) {}

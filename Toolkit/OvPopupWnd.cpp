@@ -105,6 +105,8 @@ bool OvPopupWnd::Position(int width, int height)
     moving_ = false;
     const bool wasCreating = creating_;
     creating_ = false;
+    // Laid out for the size it is about to be shown at.
+    visible_ = ShowCommand() != SW_HIDE;
     RunLayout();
     creating_ = wasCreating;
     ShowWindow(handle_, ShowCommand());

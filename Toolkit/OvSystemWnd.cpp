@@ -87,7 +87,7 @@ const MessageEntry kMessageTable[] = {
     {WM_SETFOCUS, [](W w, WPARAM a, LPARAM, LRESULT&) { return w.OnSetFocusMessage(reinterpret_cast<HWND>(a)); }},
     {WM_KILLFOCUS, [](W w, WPARAM a, LPARAM, LRESULT&) { return w.OnKillFocusMessage(reinterpret_cast<HWND>(a)); }},
     {WM_ENABLE, [](W w, WPARAM a, LPARAM, LRESULT&) { return w.OnEnable(a != 0); }},
-    {WM_SHOWWINDOW, [](W w, WPARAM a, LPARAM b, LRESULT&) { return w.OnShowWindow(a != 0, static_cast<UINT>(b)); }},
+    {WM_SHOWWINDOW, [](W w, WPARAM a, LPARAM b, LRESULT&) { w.SetVisibleFlag(a != 0); return w.OnShowWindow(a != 0, static_cast<UINT>(b)); }},
     {WM_PAINT, [](W w, WPARAM, LPARAM, LRESULT&) { return w.OnPaintMessage(); }},
     {WM_CLOSE, [](W w, WPARAM, LPARAM, LRESULT&) { return w.OnClose(); }},
     {WM_QUERYENDSESSION, [](W w, WPARAM, LPARAM, LRESULT& r) { return w.OnQueryEndSession(r); }},

@@ -74,8 +74,10 @@ class AccObject:
 class WinePrefix:
     """A private Wine machine for one test."""
 
-    def __init__(self, name):
+    def __init__(self, name, own_display=False):
         self.path = os.path.join(WINE_ROOT, "e2e", name)
+        self._own_display = own_display
+        self._xvfb = None
         self.env = dict(os.environ)
         self.env.update(
             WINEPREFIX=self.path,
@@ -87,6 +89,8 @@ class WinePrefix:
         self._background = []
 
     def __enter__(self):
+        if self._own_display:
+            self._start_display()
         self._kill_server()
         shutil.rmtree(self.path, ignore_errors=True)
         os.makedirs(os.path.dirname(self.path), exist_ok=True)
@@ -105,7 +109,27 @@ class WinePrefix:
             except subprocess.TimeoutExpired:
                 process._popen.kill()
         shutil.rmtree(self.path, ignore_errors=True)
+        if self._xvfb:
+            self._xvfb.terminate()
+            self._xvfb.wait(timeout=10)
         return False
+
+    def _start_display(self):
+        """An X display of this test's own, so that focus and key presses meet no other test's windows."""
+        read, write = os.pipe()
+        self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                       "-nolisten", "tcp"], pass_fds=(write,), stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        assert number.strip(), "Xvfb did not start"
+        self.env["DISPLAY"] = ":" + number.decode().strip()
 
     def _kill_server(self):
         subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -236,7 +260,7 @@ class WinePrefix:
     def x_window(self, title, timeout=20):
         """The X window id of the Windows window with that title."""
         result = subprocess.run(["timeout", str(timeout), "xdotool", "search", "--sync", "--name", f"^{title}$"],
-                                capture_output=True, text=True)
+                                capture_output=True, text=True, env=self.env)
         ids = result.stdout.split()
         assert ids, f"no X window named {title!r}"
         return ids[0]
@@ -244,13 +268,13 @@ class WinePrefix:
     def key(self, title, *keys):
         """Key presses (xdotool names: Tab, shift+Tab, Return, Escape) to the window."""
         window = self.x_window(title)
-        subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True)
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True)
-        subprocess.run(["xdotool", "key", "--delay", "100", *keys], check=True)
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True, env=self.env)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, env=self.env)
+        subprocess.run(["xdotool", "key", "--delay", "100", *keys], check=True, env=self.env)
 
     def click(self, x, y):
         """A left click at screen coordinates (as the accessible locations give them)."""
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True, env=self.env)
 
     def click_object(self, obj):
         self.click(obj.x + obj.width // 2, obj.y + obj.height // 2)
@@ -260,7 +284,7 @@ class WinePrefix:
         os.makedirs(SHOTS, exist_ok=True)
         path = os.path.join(SHOTS, name + ".png")
         subprocess.run(["import", "-window", self.x_window(title), path],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
         return path
 
     # Registry
@@ -292,9 +316,11 @@ class PrefixTestCase(unittest.TestCase):
     """A test with its own prefix (self.wine) holding the sample distribution in C:\\dist."""
 
     SETUP = "C:\\dist\\Setup.exe"
+    # Tests that press keys or depend on the focus run on an X display of their own.
+    OWN_DISPLAY = False
 
     def setUp(self):
-        self.wine = WinePrefix(self.id().split(".")[-1])
+        self.wine = WinePrefix(self.id().split(".")[-1], own_display=self.OWN_DISPLAY)
         self.wine.__enter__()
         self.addCleanup(self.wine.__exit__, None, None, None)
         self.dist = self.wine.copy_distribution()

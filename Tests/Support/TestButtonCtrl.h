@@ -1,8 +1,8 @@
 #pragma once
 // A placeholder push button for toolkit tests and the toolkit demo: a framed rectangle with a
 // centred caption, a tab stop that takes Space and Enter, clicked by the mouse or by its
-// accessible default action. A click fires callback code 70 on the parent with the button as
-// source. It records the events it receives.
+// accessible default action. A click fires callback code 70 on the button's own callbacks
+// (its owner registers there). It records the events it receives.
 
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Toolkit/OvControlWnd.h"
@@ -32,7 +32,7 @@ public:
     {
         ++clicks;
         events.push_back("click");
-        if (auto* parent = dynamic_cast<OvCallbackWnd*>(GetParent())) parent->FireCallbacks(kClicked, 0, 0, this);
+        FireCallbacks(kClicked);
     }
 
     void Paint(OvPaintContext& context) override

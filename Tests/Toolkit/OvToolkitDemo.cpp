@@ -68,8 +68,8 @@ public:
         ok_ = AddButton(L"OK");
         apply_ = AddButton(L"Apply");
         cancel_ = AddButton(L"Cancel");
-        OnEvent(TestButtonCtrl::kClicked, [this](OvCallbackEvent& e) { Clicked(e.source); });
-        panel_->OnEvent(TestButtonCtrl::kClicked, [this](OvCallbackEvent& e) { Clicked(e.source); });
+        for (TestButtonCtrl* button : {inner_, ok_, apply_, cancel_})
+            button->OnEvent(TestButtonCtrl::kClicked, [this](OvCallbackEvent& e) { Clicked(e.source); });
         return true;
     }
 

@@ -59,7 +59,8 @@ protected:
             label->Move(RECT{20, 20, 200, 40});
         };
         ASSERT_TRUE(popup_.CreatePopup(nullptr, 340, 160, true, true));
-        popup_.OnEvent(TestButtonCtrl::kClicked, [this](OvCallbackEvent& e) { clickedBy_.push_back(e.source); });
+        for (TestButtonCtrl* button : {ok_, cancel_, off_})
+            button->OnEvent(TestButtonCtrl::kClicked, [this](OvCallbackEvent& e) { clickedBy_.push_back(e.source); });
         // Shown and brought to the front (timer 5006) before the tests look at the focus.
         PumpServicesUntil([this] { return GetFocus() == popup_.GetHandle(); }, 2000);
         Sleep(50);
