@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using namespace OvWndRules;
@@ -40,6 +41,8 @@ const ClickCase kClickCases[] = {
     {"SystemTimeAboveFiveThousandCapped", {1, 1, {0, 0}}, {0, 0}, 1, true, 5001, 8, 9000, false},
     {"FiveThousandStillCounts", {1, 1, {0, 0}}, {0, 0}, 1, true, 5000, 8, 9000, true},
 };
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 class ClickRule : public ::testing::TestWithParam<ClickCase> {};
 
@@ -85,6 +88,8 @@ const NavigationCase kNavigationCases[] = {
     {"ArrowNavigationOff", VK_RIGHT, false, false, true, false, 0, 4, NavigationKey::kNone, 0},
     {"UpIsNotNavigation", VK_UP, false, false, true, true, 0, 4, NavigationKey::kNone, 0},
 };
+
+void PrintTo(const NavigationCase& c, std::ostream* os) { *os << c.name; }
 
 class NavigationRule : public ::testing::TestWithParam<NavigationCase> {};
 
@@ -145,6 +150,8 @@ struct FitCase {
     std::vector<RECT> monitors;
     RECT expected;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class FitRule : public ::testing::TestWithParam<FitCase> {};
 

@@ -6,6 +6,7 @@
 #include "Toolkit/OvWndDeleteProbe.h"
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -52,6 +53,8 @@ const Ending kEndings[] = {
     {"EndModal", 7, [](ModalProbe& p) { p.popup->EndModal(7); }},
     {"OkCall", 1, [](ModalProbe& p) { p.popup->OK(); }},
 };
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
 class ModalPopup : public ToolkitWindowTest, public ::testing::WithParamInterface<Ending> {};
 
