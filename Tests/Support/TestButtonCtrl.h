@@ -85,6 +85,7 @@ public:
     }
     void OnLeftClick(int, int) override { Click(); }
     void OnLeftDoubleClick(int, int) override { events.push_back("double click"); }
+    void OnMouseLeave() override { events.push_back("leave"); }
     void OnTimer(UINT id) override { events.push_back("timer " + std::to_string(id)); }
     void OnFocusChanged(bool gained) override { events.push_back(gained ? "focus" : "blur"); }
 

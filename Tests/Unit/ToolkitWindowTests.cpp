@@ -322,6 +322,80 @@ TEST_F(TwoChildren, TabMovesTheFocusWithWrapAndASingleStopKeepsIt)
     EXPECT_EQ(a_->Count("key 9"), 2);
 }
 
+TEST_F(TwoChildren, MouseLeaveIsRaisedOnceThePointerIsOutside)
+{
+    // The pointer itself lies far away: the move starts the 50 ms poll, which finds it outside.
+    SendMessageW(popup_.GetHandle(), WM_MOUSEMOVE, 0, At(30, 30));
+    EXPECT_EQ(popup_.ChildTimerCount(), 1);
+    ASSERT_TRUE(PumpServicesUntil([&] { return a_->Count("leave") == 1; }, 3000));
+    PumpThroughServices();
+    EXPECT_EQ(popup_.ChildTimerCount(), 0);   // the poll stops with the leave
+    EXPECT_EQ(b_->Count("leave"), 0);
+}
+
+TEST_F(TwoChildren, EnterIsOkUnlessAToolkitMenuIsOpen)
+{
+    WNDCLASSW menuClass = {};
+    menuClass.lpfnWndProc = DefWindowProcW;
+    menuClass.hInstance = GetModuleHandleW(nullptr);
+    menuClass.lpszClassName = OvPopupWnd::kMenuClass;
+    RegisterClassW(&menuClass);
+    HWND menu = CreateWindowExW(0, OvPopupWnd::kMenuClass, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(menu);
+    PostMessageW(popup_.GetHandle(), WM_KEYDOWN, VK_RETURN, 0);
+    PumpThroughServices();
+    EXPECT_TRUE(popup_.IsCreated());
+    DestroyWindow(menu);
+    PostMessageW(popup_.GetHandle(), WM_KEYDOWN, VK_RETURN, 0);
+    PumpThroughServices();
+    EXPECT_FALSE(popup_.IsCreated());
+    EXPECT_EQ(popup_.GetResult(), 1);
+    UnregisterClassW(OvPopupWnd::kMenuClass, GetModuleHandleW(nullptr));
+}
+
+// A popup that places two rows and records its layout passes.
+class RowsPopup : public TestPopup {
+public:
+    std::vector<RECT> clients;
+    int spacing = 0;
+    void Layout(CLayoutHelper& layout) override
+    {
+        clients.push_back(layout.Client());
+        spacing = layout.Spacing();
+        layout.PlaceRow(buttons.size() > 0 ? buttons[0] : nullptr, 23);
+        layout.PlaceRow(buttons.size() > 1 ? buttons[1] : nullptr, 23);
+    }
+};
+
+TEST_F(ToolkitWindowTest, LayoutRunsOnSizeChangesAndMeasuresTheContent)
+{
+    RowsPopup popup;
+    popup.onCreate = [](TestPopup& p) {
+        p.AddButton(L"One", RECT{0, 0, 0, 0});
+        p.AddButton(L"Two", RECT{0, 0, 0, 0});
+    };
+    ASSERT_TRUE(popup.CreatePopup(nullptr, 300, 200, true, true));
+    ASSERT_FALSE(popup.clients.empty());   // laid out once before it was shown
+    const int s = OvCoreWnd::Scale(8);
+    EXPECT_EQ(popup.spacing, s);
+    const RECT client = popup.GetClientRect();
+    EXPECT_TRUE(EqualRect(&popup.clients.back(), &client));
+    EXPECT_EQ(popup.buttons[0]->GetRect().top, s);
+    EXPECT_EQ(popup.buttons[1]->GetRect().top, s + 23 + s);
+    EXPECT_EQ(popup.buttons[1]->GetRect().right, client.right - s);
+
+    const size_t passes = popup.clients.size();
+    SendMessageW(popup.GetHandle(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    EXPECT_EQ(popup.clients.size(), passes);   // same size: no pass
+    SetWindowPos(popup.GetHandle(), nullptr, 0, 0, 360, 260, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(popup.clients.size(), passes + 1);
+
+    // The fixed-size layout: two rows and the spacing between them.
+    EXPECT_EQ(popup.MeasureContentHeight(300), 2 * 23 + 2 * s);
+    popup.Destroy();
+}
+
 TEST_F(ToolkitWindowTest, ACallbackThatDestroysItsWindowEndsTheDispatch)
 {
     auto* popup = new TestPopup();
