@@ -91,16 +91,19 @@ bool OvPopupWnd::Position(int width, int height)
     const SIZE size = OvWndRules::PopupSize(SIZE{width, height}, PreferredSize(), Scale(320), Scale(180));
     if (!handle_ || size.cx == 0 || size.cy == 0) return true;
     moving_ = true;
-    if (!RestorePlacement(size)) {
+    // The size checked below is the one placed: a restored placement may bring its own.
+    SIZE placed = size;
+    if (!RestorePlacement(size, placed)) {
+        placed = size;
         const RECT rect = OvMonitor::Centre(GetOwner(), size);
         MoveWindow(handle_, rect.left, rect.top, size.cx, size.cy, FALSE);
     }
     const RECT actual = GetWindowRect();
-    if (actual.right - actual.left != size.cx || actual.bottom - actual.top != size.cy) {
+    if (actual.right - actual.left != placed.cx || actual.bottom - actual.top != placed.cy) {
         fwprintf(stderr, L"Popup rect created (window rect was bad): coords x,y,x1,y1 %d,%d,%d,%d\n",
                  static_cast<int>(actual.left), static_cast<int>(actual.top), static_cast<int>(actual.right),
                  static_cast<int>(actual.bottom));
-        SetWindowPos(handle_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        SetWindowPos(handle_, nullptr, 0, 0, placed.cx, placed.cy, SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }
     moving_ = false;
     const bool wasCreating = creating_;
@@ -114,7 +117,7 @@ bool OvPopupWnd::Position(int width, int height)
     return true;
 }
 
-bool OvPopupWnd::RestorePlacement(SIZE size)
+bool OvPopupWnd::RestorePlacement(SIZE size, SIZE& placed)
 {
     const OvString key = PlacementKey();
     if (key.IsEmpty()) return false;
@@ -131,6 +134,7 @@ bool OvPopupWnd::RestorePlacement(SIZE size)
     SIZE use = size;
     if (RememberSize() && resizable) use = {right - left, bottom - top};
     const RECT fitted = OvMonitor::Fit(RECT{left, top, left + use.cx, top + use.cy});
+    placed = use;
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     placement.showCmd = SW_SHOW;

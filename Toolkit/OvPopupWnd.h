@@ -72,7 +72,8 @@ protected:
 
 private:
     void EnableOwnerAgain();
-    bool RestorePlacement(SIZE size);
+    // Restores the stored placement; placed is the size it gives the window.
+    bool RestorePlacement(SIZE size, SIZE& placed);
 
     int result_ = -1;
     bool modal_ = false;

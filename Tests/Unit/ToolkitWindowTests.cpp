@@ -3,6 +3,7 @@
 // window handles, child timers, Tab navigation and click counting.
 
 #include "Tests/Unit/ToolkitWindows.h"
+#include "Toolkit/OvMonitor.h"
 #include "Toolkit/OvWndDeleteProbe.h"
 
 #include <memory>
@@ -394,6 +395,51 @@ TEST_F(ToolkitWindowTest, LayoutRunsOnSizeChangesAndMeasuresTheContent)
     // The fixed-size layout: two rows and the spacing between them.
     EXPECT_EQ(popup.MeasureContentHeight(300), 2 * 23 + 2 * s);
     popup.Destroy();
+}
+
+// A resizable popup that remembers its placement.
+class PlacedPopup : public TestPopup {
+public:
+    int ResizingMode() const override { return 1; }
+    OvString PlacementKey() const override { return L"Test Popup Placement"; }
+};
+
+TEST_F(ToolkitWindowTest, APopupWithAPlacementKeyReopensWhereItWasLeft)
+{
+    IOvSettingsSection* section = GetSettingsSection(L"Properties");
+    ASSERT_NE(section, nullptr);
+    {
+        PlacedPopup popup;
+        ASSERT_TRUE(popup.CreatePopup(nullptr, 300, 200, true, true));
+        MoveWindow(popup.GetHandle(), 40, 60, 420, 310, TRUE);
+        popup.OK();
+        EXPECT_FALSE(popup.IsCreated());
+    }
+    OvString stored;
+    OvDllString receiver(stored);
+    section->QueryString(L"Test Popup Placement", L"", receiver);
+    EXPECT_EQ(stored, OvString(L"40,60,460,370"));
+    {
+        PlacedPopup popup;
+        ASSERT_TRUE(popup.CreatePopup(nullptr, 300, 200, true, true));
+        const RECT rect = popup.GetWindowRect();
+        EXPECT_EQ(rect.left, 40);
+        EXPECT_EQ(rect.top, 60);
+        EXPECT_EQ(rect.right - rect.left, 420);   // a resizable popup takes the stored size
+        EXPECT_EQ(rect.bottom - rect.top, 310);
+        popup.Destroy();
+    }
+    // A stored text that is no placement is ignored: the popup is centred at the requested size.
+    section->SetString(L"Test Popup Placement", L"left,top");
+    {
+        PlacedPopup popup;
+        ASSERT_TRUE(popup.CreatePopup(nullptr, 300, 200, true, true));
+        const RECT rect = popup.GetWindowRect();
+        EXPECT_EQ(rect.right - rect.left, 300);
+        const RECT expected = OvWndRules::CentreOn(OvMonitor::Rectangles(true).front(), SIZE{300, 200});
+        EXPECT_EQ(rect.left, expected.left);
+        popup.Destroy();
+    }
 }
 
 TEST_F(ToolkitWindowTest, ACallbackThatDestroysItsWindowEndsTheDispatch)
