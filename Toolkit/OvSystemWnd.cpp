@@ -349,6 +349,14 @@ bool OvSystemWnd::OnSetFocusMessage(HWND)
     return false;
 }
 
+bool OvSystemWnd::OnKillFocusMessage(HWND)
+{
+    // The window's own focus leaves the registry; a control inside keeps it for the window's return.
+    IOvWindowServices* services = GetWindowServices();
+    if (services && services->GetFocusWindow() == static_cast<IOvToolkitWindow*>(this)) services->SetFocusWindow(nullptr);
+    return false;
+}
+
 bool OvSystemWnd::OnGetDlgCode(MSG*, LRESULT&)
 {
     return false;

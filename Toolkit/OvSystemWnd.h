@@ -43,6 +43,7 @@ public:
     bool OnDestroyMessage() override;
     bool OnNcDestroy() override;
     bool OnSetFocusMessage(HWND previous) override;
+    bool OnKillFocusMessage(HWND next) override;
     bool OnGetDlgCode(MSG* message, LRESULT& result) override;
 
     // The accessible object of the window's client area (made on first request).
