@@ -10,10 +10,47 @@ struct IOvLibraryApp {
     virtual void Uninitialize(bool flag) = 0;
 };
 
-// Drawing services of the image library, defined with the window toolkit.
-struct IOvPicture;
-struct IOvFontService;
-struct IOvTextDrawing;
+// Drawing services of the image library.
+
+// A picture loaded from a PNG, JPEG or ICO file, kept with straight alpha premultiplied.
+struct IOvPicture {
+    virtual void Release() = 0;
+    virtual bool LoadFile(const wchar_t* path) = 0;
+    virtual bool IsEmpty() = 0;
+    virtual int Width() = 0;
+    virtual int Height() = 0;
+    // Draws into target: stretched (fills it) or centred at its own size, at an opacity 0..255.
+    virtual bool Draw(HDC dc, const RECT& target, int mode, int opacity) = 0;
+    enum { kStretched = 0, kCentred = 1 };
+};
+
+struct IOvFontService {
+    // The default font and its bold and underlined (link) forms; owned by the library.
+    virtual HFONT GetDefaultFont() = 0;
+    virtual HFONT GetBoldFont() = 0;
+    virtual HFONT GetLinkFont() = 0;
+    // Height of a text line of the default font in pixels.
+    virtual int GetLineHeight() = 0;
+};
+
+// Text measuring and drawing with the bold markup "<b>".."</b>".
+struct IOvTextDrawing {
+    enum Flags : unsigned {
+        kSingleLine = 0x1,    // no wrapping (line breaks still break)
+        kLink = 0x2,          // link style (underlined)
+        kCentre = 0x4,        // each line centred horizontally
+        kVCentre = 0x8,       // the block centred vertically
+        kNoMarkup = 0x10,     // "<b>" is text
+        kRight = 0x20,        // each line aligned right
+    };
+    // The size of the text laid out within maxWidth (no limit when <= 0).
+    virtual SIZE Measure(HDC dc, const wchar_t* text, int maxWidth, unsigned flags) = 0;
+    virtual void Draw(HDC dc, const wchar_t* text, const RECT& box, COLORREF colour, unsigned flags) = 0;
+    // A frame one pixel wide: top and left in the first colour, bottom and right in the second.
+    virtual void DrawFrame(HDC dc, const RECT& box, COLORREF topLeft, COLORREF bottomRight) = 0;
+    // Fills a rectangle with a colour at an opacity 0..255.
+    virtual void Fill(HDC dc, const RECT& box, COLORREF colour, int opacity) = 0;
+};
 
 struct IOvImageApp : IOvLibraryApp {
     virtual IOvPicture* CreatePicture() = 0;

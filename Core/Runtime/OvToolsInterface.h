@@ -129,11 +129,50 @@ struct IOvPostingService {
     virtual void Unlock(const wchar_t* name) = 0;
 };
 
+// A window of the toolkit as the window services see it.
+struct IOvToolkitWindow {
+    // A message for the window's system handle, sent through the services' window procedure.
+    virtual LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM first, LPARAM second) = 0;
+    // A queued message addressed to the window (or to a system window inside it) before it is
+    // dispatched; true when the window took it.
+    virtual bool PreTranslateMessage(MSG& message) = 0;
+};
+
+// Window services for the toolkit: scaling, the window procedure, the registry of toolkit
+// windows by handle, the focus registry and the message dispatcher.
+struct IOvWindowServices {
+    // A pixel value scaled for the screen (system DPI against 96).
+    virtual int ScalePixels(int value) = 0;
+    virtual int GetDpi() = 0;
+    // The window procedure that hands every message of a registered window to its toolkit window.
+    virtual WNDPROC GetWindowProcedure() = 0;
+    // Registers (handle, window) and makes the services' procedure the window's procedure,
+    // remembering the previous one (false for a null handle or window).
+    virtual bool AttachWindow(HWND handle, IOvToolkitWindow* window) = 0;
+    // Forgets the handle and puts the previous procedure back.
+    virtual void DetachWindow(HWND handle) = 0;
+    virtual IOvToolkitWindow* FindWindow(HWND handle) = 0;
+    // The procedure a registered window had before (the system's default one when none).
+    virtual LRESULT CallPreviousProcedure(HWND handle, UINT message, WPARAM first, LPARAM second) = 0;
+    // The focus registry: the toolkit window (system or windowless) that has the focus.
+    virtual void SetFocusWindow(IOvToolkitWindow* window) = 0;
+    virtual IOvToolkitWindow* GetFocusWindow() = 0;
+    // Forgets a window that goes away (as focus holder as well).
+    virtual void ForgetWindow(IOvToolkitWindow* window) = 0;
+    // The dispatcher: waits for the next message (false on WM_QUIT), and dispatches one after
+    // offering it to the pre-translate hooks of the toolkit windows from its target upwards.
+    virtual bool GetMessage(MSG& message) = 0;
+    virtual void DispatchMessage(MSG& message) = 0;
+    // Handles the waiting messages; false when WM_QUIT was among them (it is posted again).
+    virtual bool PumpPendingMessages() = 0;
+    // A synthetic double click offered for a window: true when the services took it.
+    virtual bool OfferDoubleClick(HWND handle, int x, int y) = 0;
+};
+
 // Services whose users arrive later; the library answers none for them until then.
 struct IOvImageService;
 struct IOvPluginContext;
 struct IOvTimingService;
-struct IOvWindowServices;
 struct IOvRegistryKey;
 
 struct IOvTools {

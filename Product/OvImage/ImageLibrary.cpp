@@ -1,7 +1,10 @@
-// The product's image library "OvImage.dll": its entry point and the initialise and uninitialise
-// calls. The drawing services come with the window toolkit; until then it hands out none.
+// The product's image library "OvImage.dll": its entry point, the initialise and uninitialise
+// calls and the drawing services of the window toolkit (fonts, text, pictures).
 
 #include "Core/Runtime/OvProductLibraryInterfaces.h"
+#include "Product/OvImage/FontService.h"
+#include "Product/OvImage/Picture.h"
+#include "Product/OvImage/TextDrawing.h"
 #include "Product/StandInRecord/StandInRecord.h"
 
 #include <string>
@@ -21,13 +24,17 @@ public:
     {
         StandInRecord((std::wstring(L"Uninitialize(") + FlagText(flag) + L")").c_str());
     }
-    IOvPicture* CreatePicture() override { return nullptr; }
+    IOvPicture* CreatePicture() override { return new Picture(); }
     void* Reserved4() override { return nullptr; }
     void* Reserved5() override { return nullptr; }
     void* Reserved6() override { return nullptr; }
     void* Reserved7() override { return nullptr; }
-    IOvFontService* GetFonts() override { return nullptr; }
-    IOvTextDrawing* GetTextDrawing() override { return nullptr; }
+    IOvFontService* GetFonts() override { return &fonts_; }
+    IOvTextDrawing* GetTextDrawing() override { return &text_; }
+
+private:
+    FontService fonts_;
+    TextDrawing text_{fonts_};
 };
 
 ImageLibrary* library = nullptr;

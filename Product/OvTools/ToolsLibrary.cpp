@@ -19,8 +19,14 @@ ToolsLibrary* library = nullptr;
 }  // namespace
 
 ToolsLibrary::ToolsLibrary(HMODULE module)
-    : folder_(ModuleFolder(module)), product_(folder_), boxes_(log_), skin_(log_), language_(*this)
+    : folder_(ModuleFolder(module)), product_(folder_), boxes_(log_), skin_(log_), language_(*this), windows_(log_)
 {
+    WindowServices::SetInstance(&windows_);
+}
+
+ToolsLibrary::~ToolsLibrary()
+{
+    WindowServices::SetInstance(nullptr);
 }
 
 bool ToolsLibrary::Initialize(bool flag, HINSTANCE)

@@ -12,6 +12,7 @@
 #include "Product/OvTools/SkinService.h"
 #include "Product/OvTools/TextService.h"
 #include "Product/OvTools/ThreadService.h"
+#include "Product/OvTools/WindowServices.h"
 
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 class ToolsLibrary final : public IOvTools {
 public:
     explicit ToolsLibrary(HMODULE module);
+    ~ToolsLibrary();
 
     bool Initialize(bool flag, HINSTANCE application) override;
     void Uninitialize(bool flag, HINSTANCE application) override;
@@ -35,7 +37,7 @@ public:
     IOvMessageBoxService* GetMessageBoxes() override { return &boxes_; }
     IOvThreadService* GetThreads() override { return &threads_; }
     IOvFileSystemService* GetFileSystem() override { return &fileSystem_; }
-    IOvWindowServices* GetWindowServices() override { return nullptr; }
+    IOvWindowServices* GetWindowServices() override { return &windows_; }
     IOvSettingsSection* GetSettingsSection(const wchar_t* name) override { return Settings(name); }
     IOvRegistryKey* GetRegistryKey(HKEY, const wchar_t*) override { return nullptr; }
     IOvArchiveService* GetArchives() override { return &archives_; }
@@ -65,6 +67,7 @@ private:
     ThreadService threads_;
     ArchiveService archives_{log_};
     PostingService posting_{log_};
+    WindowServices windows_;
     std::map<std::wstring, std::unique_ptr<SettingsSection>> sections_;
     int initializations_ = 0;
 };

@@ -125,11 +125,28 @@ def exit_code_from(result):
     raise AssertionError(f"the helper did not report an exit code: {result.stdout!r}")
 
 
+class AccObject:
+    """One accessible object as the helper prints it: depth, role, name, value, states, location."""
+
+    def __init__(self, line):
+        fields = line.split("\t")
+        assert len(fields) == 6, line
+        self.depth = int(fields[0])
+        self.role, self.name, self.value = fields[1], fields[2], fields[3]
+        self.states = [s for s in fields[4].split(",") if s]
+        self.x, self.y, self.width, self.height = (int(n) for n in fields[5].split(","))
+
+    def __repr__(self):
+        return f"<{self.role} {self.name!r} {','.join(self.states)} {self.x},{self.y},{self.width},{self.height}>"
+
+
 class WinePrefix:
     """A private Wine machine for one test."""
 
-    def __init__(self, name):
+    def __init__(self, name, own_display=False):
         self.path = os.path.join(WINE_ROOT, "e2e", name)
+        self._own_display = own_display
+        self._xvfb = None
         self.env = dict(os.environ)
         self.env.update(
             WINEPREFIX=self.path,
@@ -139,6 +156,8 @@ class WinePrefix:
         self._background = []
 
     def __enter__(self):
+        if self._own_display:
+            self._start_display()
         self._kill_server()
         shutil.rmtree(self.path, ignore_errors=True)
         os.makedirs(os.path.dirname(self.path), exist_ok=True)
@@ -157,7 +176,27 @@ class WinePrefix:
             except subprocess.TimeoutExpired:
                 process._popen.kill()
         shutil.rmtree(self.path, ignore_errors=True)
+        if self._xvfb:
+            self._xvfb.terminate()
+            self._xvfb.wait(timeout=10)
         return False
+
+    def _start_display(self):
+        """An X display of this test's own, so that focus and key presses meet no other test's windows."""
+        read, write = os.pipe()
+        self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                       "-nolisten", "tcp"], pass_fds=(write,), stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        assert number.strip(), "Xvfb did not start"
+        self.env["DISPLAY"] = ":" + number.decode().strip()
 
     def _kill_server(self):
         subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -293,6 +332,68 @@ class WinePrefix:
         subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    # Windowless controls, through the accessibility interface (the helper reads them in its own
+    # process). A window is named by its title.
+
+    def acc_tree(self, title, timeout_ms=20000):
+        """The window's accessible objects, depth first, as AccObject records."""
+        result = self.helper("acc-tree", "--title", title, "--timeout", str(timeout_ms))
+        assert result.returncode == 0, result.stdout
+        return [AccObject(line) for line in result.stdout.splitlines() if line]
+
+    def acc_get(self, title, name, role=None):
+        """The object with that name (and role), or None."""
+        result = self.helper("acc-get", "--title", title, "--name", name, *(["--role", role] if role else []))
+        return AccObject(result.stdout.splitlines()[0]) if result.returncode == 0 else None
+
+    def acc_wait(self, title, name, role=None, timeout_ms=20000):
+        """Waits until an object with that name (and role) exists; the object or None."""
+        result = self.helper("acc-wait", "--title", title, "--name", name, "--timeout", str(timeout_ms),
+                             *(["--role", role] if role else []))
+        return AccObject(result.stdout.splitlines()[0]) if result.returncode == 0 else None
+
+    def acc_press(self, title, name, role=None):
+        """Runs the object's default action (press, toggle, check, follow link)."""
+        result = self.helper("acc-do", "--title", title, "--name", name, *(["--role", role] if role else []))
+        assert result.returncode == 0, result.stdout
+
+    def acc_focus(self, title):
+        """The focused object of the window, or None."""
+        result = self.helper("acc-focus", "--title", title)
+        return AccObject(result.stdout.splitlines()[0]) if result.returncode == 0 else None
+
+    # Real input (xdotool) and window pictures
+
+    def x_window(self, title, timeout=20):
+        """The X window id of the Windows window with that title."""
+        result = subprocess.run(["timeout", str(timeout), "xdotool", "search", "--sync", "--name", f"^{title}$"],
+                                capture_output=True, text=True, env=self.env)
+        ids = result.stdout.split()
+        assert ids, f"no X window named {title!r}"
+        return ids[0]
+
+    def key(self, title, *keys):
+        """Key presses (xdotool names: Tab, shift+Tab, Return, Escape) to the window."""
+        window = self.x_window(title)
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True, env=self.env)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, env=self.env)
+        subprocess.run(["xdotool", "key", "--delay", "100", *keys], check=True, env=self.env)
+
+    def click(self, x, y):
+        """A left click at screen coordinates (as the accessible locations give them)."""
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True, env=self.env)
+
+    def click_object(self, obj):
+        self.click(obj.x + obj.width // 2, obj.y + obj.height // 2)
+
+    def screenshot_window(self, title, name):
+        """Saves the window alone as <build>/e2e-screenshots/<name>.png; the file's path."""
+        os.makedirs(SHOTS, exist_ok=True)
+        path = os.path.join(SHOTS, name + ".png")
+        subprocess.run(["import", "-window", self.x_window(title), path],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
+        return path
+
     # Registry
 
     def reg(self, *args):
@@ -322,9 +423,11 @@ class PrefixTestCase(unittest.TestCase):
     """A test with its own prefix (self.wine) holding the sample distribution in C:\\dist."""
 
     SETUP = "C:\\dist\\Setup.exe"
+    # Tests that press keys or depend on the focus run on an X display of their own.
+    OWN_DISPLAY = False
 
     def setUp(self):
-        self.wine = WinePrefix(self.id().split(".")[-1])
+        self.wine = WinePrefix(self.id().split(".")[-1], own_display=self.OWN_DISPLAY)
         self.wine.__enter__()
         self.addCleanup(self.wine.__exit__, None, None, None)
         self.dist = self.wine.copy_distribution()

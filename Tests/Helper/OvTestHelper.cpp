@@ -13,9 +13,17 @@
 //                                        32-bit code, which a Unix exit status would cut to 8 bits)
 //   load-library NAME                    LoadLibraryW(NAME), print "loaded <path>" or "failed <error>"
 //   load-library-restricted NAME         the same after SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)
+// Accessible objects of a window (windowless controls included), also with --hwnd HEX:
+//   acc-tree                             one line per object: depth, role, name, value, states, x,y,w,h
+//   acc-get --name N [--role R]          the line of the first object with that name (and role)
+//   acc-wait --name N [--role R]         waits (--timeout) until such an object exists; its line
+//   acc-do --name N [--role R]           its default action (press, toggle, follow link)
+//   acc-focus                            the line of the focused object
+//   acc-events --seconds S               focus, state and name changes of the window's objects
 // Exit code 0 on success, 1 when the window or button was not found in time, 2 on bad arguments.
 
 #include "Core/Runtime/OvProcessInfo.h"
+#include "Tests/Helper/AccessibleTree.h"
 
 #include <windows.h>
 
@@ -226,6 +234,106 @@ int LoadNamedLibrary(const wchar_t* name, bool restricted)
     return 0;
 }
 
+// A window given by handle (hexadecimal) with --hwnd.
+HWND GivenWindow(const Options& options)
+{
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(wcstoul(options.Get(L"--hwnd").c_str(), nullptr, 16)));
+}
+
+HWND eventWindow = nullptr;
+
+void CALLBACK OnAccessibilityEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (window != eventWindow || object != OBJID_CLIENT) return;
+    const wchar_t* kind = event == EVENT_OBJECT_FOCUS ? L"focus"
+                          : event == EVENT_OBJECT_STATECHANGE ? L"state"
+                          : event == EVENT_OBJECT_NAMECHANGE ? L"name"
+                                                             : L"other";
+    IAccessible* object_ = nullptr;
+    VARIANT id;
+    VariantInit(&id);
+    std::wstring name;
+    if (SUCCEEDED(AccessibleObjectFromEvent(window, object, child, &object_, &id)) && object_) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(object_->get_accName(id, &text)) && text) {
+            name.assign(text, SysStringLen(text));
+            SysFreeString(text);
+        }
+        object_->Release();
+    }
+    Print(std::wstring(kind) + L"\t" + name);
+}
+
+int Accessibility(const std::wstring& command, HWND window, const Options& options)
+{
+    CoInitialize(nullptr);
+    int rc = 0;
+    const std::wstring name = options.Get(L"--name");
+    const std::wstring role = options.Get(L"--role");
+    if (command == L"acc-events") {
+        eventWindow = window;
+        HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE, nullptr,
+                                             OnAccessibilityEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+        Print(hook ? L"listening" : L"no hook");
+        const DWORD end = GetTickCount() + static_cast<DWORD>(_wtoi(options.Get(L"--seconds", L"5").c_str())) * 1000;
+        while (GetTickCount() < end) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        if (hook) UnhookWinEvent(hook);
+    } else if (command == L"acc-wait") {
+        const DWORD timeout = static_cast<DWORD>(_wtoi(options.Get(L"--timeout", L"20000").c_str()));
+        const DWORD start = GetTickCount();
+        rc = 1;
+        for (;;) {
+            AccessibleTree tree(window);
+            if (const AccessibleTree::Node* node = tree.Find(name, role)) {
+                Print(node->Line());
+                rc = 0;
+                break;
+            }
+            if (GetTickCount() - start >= timeout) {
+                Print(L"no object " + name);
+                break;
+            }
+            Sleep(50);
+        }
+    } else {
+        AccessibleTree tree(window);
+        if (!tree.Ok()) {
+            Print(L"no accessible object");
+            rc = 1;
+        } else if (command == L"acc-tree") {
+            for (const AccessibleTree::Node& node : tree.Nodes()) Print(node.Line());
+        } else if (command == L"acc-focus") {
+            const AccessibleTree::Node* node = tree.Focused();
+            Print(node ? node->Line() : L"no focus");
+            rc = node ? 0 : 1;
+        } else if (command == L"acc-get" || command == L"acc-do") {
+            const AccessibleTree::Node* node = tree.Find(name, role);
+            if (!node) {
+                Print(L"no object " + name);
+                rc = 1;
+            } else if (command == L"acc-get") {
+                Print(node->Line());
+            } else {
+                VARIANT id;
+                VariantInit(&id);
+                id.vt = VT_I4;
+                id.lVal = node->child;
+                const HRESULT result = node->object->accDoDefaultAction(id);
+                Print(SUCCEEDED(result) ? L"done" : L"failed");
+                rc = SUCCEEDED(result) ? 0 : 1;
+            }
+        } else {
+            rc = 2;
+        }
+    }
+    CoUninitialize();
+    return rc;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -240,10 +348,10 @@ int wmain(int argc, wchar_t** argv)
 
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) options.values[argv[i]] = argv[i + 1];
-    if (!options.Has(L"--title") && !options.Has(L"--class")) return 2;
+    if (!options.Has(L"--title") && !options.Has(L"--class") && !options.Has(L"--hwnd")) return 2;
     if (command == L"wait-close") return WaitClose(options);
 
-    HWND window = WaitForWindow(options);
+    HWND window = options.Has(L"--hwnd") ? GivenWindow(options) : WaitForWindow(options);
     if (!window) {
         Print(L"no window");
         return 1;
@@ -255,6 +363,7 @@ int wmain(int argc, wchar_t** argv)
         return 0;
     }
     if (command == L"window-texts") return PrintTexts(window);
+    if (command.rfind(L"acc-", 0) == 0) return Accessibility(command, window, options);
     if (command == L"press") return options.Has(L"--button") ? Press(window, options.Get(L"--button")) : 2;
     if (command == L"post") {
         UINT message = static_cast<UINT>(wcstoul(options.Get(L"--message").c_str(), nullptr, 0));

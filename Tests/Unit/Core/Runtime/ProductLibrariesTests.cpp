@@ -91,11 +91,14 @@ TEST_F(ProductLibraries, EachLibraryIsLoadedOnceThroughItsEntryProtocol)
     bool flag = false;
     EXPECT_TRUE(LoadProductLibrary(L"elsewhere\\OvReader.dll", kOvReaderLibrary, &flag));
     EXPECT_TRUE(flag);
-    // The stand-ins hand out no drawing services; the reader library makes readers (none is
+    // The image library hands out its drawing services; the reader library makes readers (none is
     // opened here).
-    EXPECT_EQ(CreateImagePicture(), nullptr);
-    EXPECT_EQ(GetImageFonts(), nullptr);
-    EXPECT_EQ(GetImageTextDrawing(), nullptr);
+    IOvPicture* picture = CreateImagePicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->IsEmpty());
+    picture->Release();
+    EXPECT_NE(GetImageFonts(), nullptr);
+    EXPECT_NE(GetImageTextDrawing(), nullptr);
     IOvReader* internet = CreateInternetReader(L"http://example.invalid/");
     ASSERT_NE(internet, nullptr);
     internet->Release();

@@ -1,0 +1,179 @@
+// The image library's drawing services as the toolkit uses them: pictures from PNG, JPEG and ICO
+// files drawn stretched, centred and at an opacity; text measured and drawn with wrapping, line
+// breaks and the bold markup; the two-colour frame; and the double-buffered painting of a popup.
+
+#include "Tests/Support/BuildPaths.h"
+#include "Tests/Unit/Toolkit/ToolkitWindows.h"
+
+#include <cstdlib>
+
+namespace {
+
+// A white 32-bit bitmap selected into a memory context.
+class Canvas {
+public:
+    Canvas(int width, int height)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        dc_ = CreateCompatibleDC(nullptr);
+        old_ = SelectObject(dc_, bitmap_);
+        RECT all = {0, 0, width, height};
+        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~Canvas()
+    {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    HDC Dc() const { return dc_; }
+    COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+
+private:
+    HBITMAP bitmap_;
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+bool Near(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+OvString Picture(const wchar_t* name)
+{
+    return BuildFile(OV_PICTURES_FOLDER) + L"\\" + name;
+}
+
+class Drawing : public ToolkitWindowTest {};
+
+TEST_F(Drawing, PicturesFromPngJpegAndIcoFiles)
+{
+    const struct {
+        const wchar_t* file;
+        int width, height;
+        int x, y;
+        COLORREF colour;
+    } cases[] = {
+        {L"half-red.png", 4, 2, 0, 0, RGB(255, 0, 0)},
+        {L"red-blue.jpg", 8, 8, 1, 4, RGB(255, 0, 0)},
+        {L"red-blue.jpg", 8, 8, 6, 4, RGB(0, 0, 255)},
+        {L"lime.ico", 16, 16, 8, 8, RGB(0, 255, 0)},
+    };
+    for (const auto& c : cases) {
+        IOvPicture* picture = CreateImagePicture();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(picture->LoadFile(Picture(c.file))) << c.file;
+        EXPECT_EQ(picture->Width(), c.width) << c.file;
+        EXPECT_EQ(picture->Height(), c.height) << c.file;
+        Canvas canvas(c.width, c.height);
+        EXPECT_TRUE(picture->Draw(canvas.Dc(), RECT{0, 0, c.width, c.height}, IOvPicture::kStretched, 255));
+        EXPECT_TRUE(Near(canvas.At(c.x, c.y), c.colour, 24)) << c.file << " " << std::hex << canvas.At(c.x, c.y);
+        picture->Release();
+    }
+    IOvPicture* missing = CreateImagePicture();
+    EXPECT_FALSE(missing->LoadFile(Picture(L"none.png")));
+    EXPECT_TRUE(missing->IsEmpty());
+    EXPECT_FALSE(missing->Draw(GetDC(nullptr), RECT{0, 0, 4, 4}, IOvPicture::kStretched, 255));
+    missing->Release();
+}
+
+TEST_F(Drawing, PicturesStretchedCentredAndAtAnOpacity)
+{
+    IOvPicture* picture = CreateImagePicture();
+    ASSERT_TRUE(picture->LoadFile(Picture(L"half-red.png")));   // left half red, right half transparent
+
+    Canvas stretched(8, 4);
+    picture->Draw(stretched.Dc(), RECT{0, 0, 8, 4}, IOvPicture::kStretched, 255);
+    EXPECT_EQ(stretched.At(3, 3), RGB(255, 0, 0));
+    EXPECT_EQ(stretched.At(4, 0), RGB(255, 255, 255));   // transparent part: the white shows
+
+    Canvas centred(10, 10);
+    picture->Draw(centred.Dc(), RECT{0, 0, 10, 10}, IOvPicture::kCentred, 255);
+    EXPECT_EQ(centred.At(3, 4), RGB(255, 0, 0));   // the 4 x 2 picture at (3, 4)
+    EXPECT_EQ(centred.At(2, 4), RGB(255, 255, 255));
+    EXPECT_EQ(centred.At(3, 3), RGB(255, 255, 255));
+    EXPECT_EQ(centred.At(4, 5), RGB(255, 0, 0));
+    EXPECT_EQ(centred.At(4, 6), RGB(255, 255, 255));
+
+    Canvas half(4, 2);
+    picture->Draw(half.Dc(), RECT{0, 0, 4, 2}, IOvPicture::kStretched, 128);
+    EXPECT_TRUE(Near(half.At(0, 0), RGB(255, 127, 127), 3)) << std::hex << half.At(0, 0);
+    picture->Release();
+}
+
+TEST_F(Drawing, TextIsMeasuredWrappedAndBroken)
+{
+    IOvTextDrawing* text = GetImageTextDrawing();
+    IOvFontService* fonts = GetImageFonts();
+    ASSERT_TRUE(text && fonts);
+    const int line = fonts->GetLineHeight();
+    ASSERT_GT(line, 0);
+    const wchar_t* sentence = L"Windowless controls are drawn by their parent";
+    const SIZE one = text->Measure(nullptr, sentence, 0, 0);
+    EXPECT_EQ(one.cy, line);
+    const SIZE wrapped = text->Measure(nullptr, sentence, one.cx / 2, 0);
+    EXPECT_GE(wrapped.cy, 2 * line);
+    EXPECT_LE(wrapped.cx, one.cx / 2);
+    EXPECT_EQ(text->Measure(nullptr, sentence, one.cx / 2, IOvTextDrawing::kSingleLine).cy, line);
+    EXPECT_EQ(text->Measure(nullptr, L"one\r\ntwo\nthree", 0, 0).cy, 3 * line);
+    // The markup is not text, and bold text is wider.
+    const SIZE plain = text->Measure(nullptr, L"Aurora Hall", 0, 0);
+    const SIZE bold = text->Measure(nullptr, L"<b>Aurora Hall</b>", 0, 0);
+    const SIZE literal = text->Measure(nullptr, L"<b>Aurora Hall</b>", 0, IOvTextDrawing::kNoMarkup);
+    EXPECT_GT(bold.cx, plain.cx);
+    EXPECT_LT(bold.cx, literal.cx);
+    EXPECT_EQ(text->Measure(nullptr, L"", 0, 0).cx, 0);
+
+    Canvas canvas(200, 2 * line);
+    text->Draw(canvas.Dc(), L"<b>Setup</b>", RECT{0, 0, 200, 2 * line}, RGB(0, 0, 0), 0);
+    int dark = 0;
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 2 * line; ++y) dark += canvas.At(x, y) != RGB(255, 255, 255);
+    EXPECT_GT(dark, 10);
+}
+
+TEST_F(Drawing, TwoColourFrameAndFill)
+{
+    IOvTextDrawing* drawing = GetImageTextDrawing();
+    Canvas canvas(10, 10);
+    drawing->DrawFrame(canvas.Dc(), RECT{0, 0, 10, 10}, RGB(255, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(5, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(0, 5), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(9, 9), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(9, 5), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(5, 9), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(5, 5), RGB(255, 255, 255));
+    drawing->Fill(canvas.Dc(), RECT{2, 2, 8, 8}, RGB(0, 0, 0), 128);
+    EXPECT_TRUE(Near(canvas.At(5, 5), RGB(127, 127, 127), 3));
+}
+
+TEST_F(Drawing, APopupPaintsItsChildrenOnTheScreenInOneStep)
+{
+    TestPopup popup;
+    popup.onCreate = [](TestPopup& p) {
+        p.AddButton(L"A", RECT{20, 20, 120, 80}, RGB(255, 0, 0));
+        p.AddButton(L"B", RECT{60, 40, 160, 100}, RGB(0, 0, 255));
+    };
+    ASSERT_TRUE(popup.CreatePopup(nullptr, 320, 240, true, true));
+    PumpThroughServices();
+    InvalidateRect(popup.GetHandle(), nullptr, FALSE);
+    UpdateWindow(popup.GetHandle());
+    HDC screen = GetDC(popup.GetHandle());
+    EXPECT_EQ(GetPixel(screen, 90, 50), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(screen, 40, 50), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(screen, 15, 15), RGB(0xF4, 0xF4, 0xF4));   // standard colour 4
+    ReleaseDC(popup.GetHandle(), screen);
+    popup.Destroy();
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+#include "Toolkit/OvAccessible.h"
+
+#include "Toolkit/OvCompositeWnd.h"
+#include "Toolkit/OvControlWnd.h"
+
+namespace {
+
+OvCompositeWnd* AsComposite(OvWnd* window)
+{
+    return dynamic_cast<OvCompositeWnd*>(window);
+}
+
+// The windowless children of a window, in insertion order.
+std::vector<OvWnd*> Children(OvWnd* window)
+{
+    std::vector<OvWnd*> children;
+    if (OvCompositeWnd* composite = AsComposite(window))
+        for (int i = 0; i < composite->ChildCount(); ++i)
+            if (OvWnd* child = composite->GetChild(i); child && child->IsKindOf(L"OvControlWnd"))
+                children.push_back(child);
+    return children;
+}
+
+OvWnd* FindById(OvWnd* window, LONG id)
+{
+    for (OvWnd* child : Children(window)) {
+        if (static_cast<OvControlWnd*>(child)->AccId() == id) return child;
+        if (OvWnd* inner = FindById(child, id)) return inner;
+    }
+    return nullptr;
+}
+
+bool HasChildren(OvWnd* window)
+{
+    return !Children(window).empty();
+}
+
+}  // namespace
+
+OvAccessible::OvAccessible(OvWnd* window) : window_(window) {}
+
+void OvAccessible::Disconnect()
+{
+    disconnected_ = true;
+    window_.Reset();
+}
+
+HRESULT OvAccessible::QueryInterface(REFIID id, void** object)
+{
+    if (!object) return E_POINTER;
+    if (id == IID_IUnknown || id == IID_IDispatch || id == IID_IAccessible) {
+        *object = static_cast<IAccessible*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG OvAccessible::AddRef()
+{
+    return static_cast<ULONG>(InterlockedIncrement(&references_));
+}
+
+ULONG OvAccessible::Release()
+{
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+}
+
+HRESULT OvAccessible::GetTypeInfoCount(UINT* count)
+{
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT OvAccessible::Text(const OvString& text, BSTR* out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (text.IsEmpty()) return S_FALSE;
+    *out = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.Length()));
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+OvWnd* OvAccessible::Resolve(const VARIANT& child) const
+{
+    OvWnd* window = window_.Get();
+    if (!window || disconnected_ || child.vt != VT_I4) return nullptr;
+    if (child.lVal == CHILDID_SELF) return window;
+    const std::vector<OvWnd*> children = Children(window);
+    if (child.lVal >= 1 && child.lVal <= static_cast<long>(children.size())) return children[child.lVal - 1];
+    if (child.lVal >= 0x10000) return FindById(window, child.lVal);
+    return nullptr;
+}
+
+void OvAccessible::Describe(OvWnd* descendant, VARIANT* result) const
+{
+    VariantInit(result);
+    OvWnd* window = window_.Get();
+    if (!descendant || !window) return;
+    if (descendant == window) {
+        result->vt = VT_I4;
+        result->lVal = CHILDID_SELF;
+        return;
+    }
+    const std::vector<OvWnd*> children = Children(window);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i] != descendant) continue;
+        if (HasChildren(descendant)) {
+            result->vt = VT_DISPATCH;
+            result->pdispVal = new OvAccessible(descendant);
+        } else {
+            result->vt = VT_I4;
+            result->lVal = static_cast<long>(i + 1);
+        }
+        return;
+    }
+    result->vt = VT_I4;
+    result->lVal = static_cast<OvControlWnd*>(descendant)->AccId();
+}
+
+HRESULT OvAccessible::get_accParent(IDispatch** parent)
+{
+    if (!parent) return E_POINTER;
+    *parent = nullptr;
+    OvWnd* window = window_.Get();
+    if (!window) return CO_E_OBJNOTCONNECTED;
+    if (HWND handle = window->GetHandle())
+        return AccessibleObjectFromWindow(handle, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                          reinterpret_cast<void**>(parent));
+    if (OvWnd* up = window->GetParent()) {
+        *parent = new OvAccessible(up);
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
+HRESULT OvAccessible::get_accChildCount(long* count)
+{
+    if (!count) return E_POINTER;
+    if (!window_ || disconnected_) return CO_E_OBJNOTCONNECTED;
+    *count = static_cast<long>(Children(window_.Get()).size());
+    return S_OK;
+}
+
+HRESULT OvAccessible::get_accChild(VARIANT child, IDispatch** object)
+{
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    OvWnd* target = Resolve(child);
+    if (!target) return E_INVALIDARG;
+    if (target != window_.Get() && HasChildren(target)) {
+        *object = new OvAccessible(target);
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
+HRESULT OvAccessible::get_accName(VARIANT child, BSTR* name)
+{
+    OvWnd* target = Resolve(child);
+    if (!target) return E_INVALIDARG;
+    return Text(target->AccName(), name);
+}
+
+HRESULT OvAccessible::get_accValue(VARIANT child, BSTR* value)
+{
+    OvWnd* target = Resolve(child);
+    if (!target) return E_INVALIDARG;
+    return Text(target->AccValue(), value);
+}
+
+HRESULT OvAccessible::get_accDescription(VARIANT child, BSTR* description)
+{
+    if (!Resolve(child)) return E_INVALIDARG;
+    return Text(OvString(), description);
+}
+
+HRESULT OvAccessible::get_accRole(VARIANT child, VARIANT* role)
+{
+    if (!role) return E_POINTER;
+    OvWnd* target = Resolve(child);
+    if (!target) return E_INVALIDARG;
+    VariantInit(role);
+    role->vt = VT_I4;
+    role->lVal = target->AccRole();
+    return S_OK;
+}
+
+HRESULT OvAccessible::get_accState(VARIANT child, VARIANT* state)
+{
+    if (!state) return E_POINTER;
+    OvWnd* target = Resolve(child);
+    if (!target) return E_INVALIDARG;
+    VariantInit(state);
+    state->vt = VT_I4;
+    state->lVal = target->AccState();
+    return S_OK;
+}
+
+HRESULT OvAccessible::get_accHelp(VARIANT child, BSTR* help)
+{
+    if (!Resolve(child)) return E_INVALIDARG;
+    return Text(OvString(), help);
+}
+
+HRESULT OvAccessible::get_accHelpTopic(BSTR* file, VARIANT, long* topic)
+{
+    if (file) *file = nullptr;
+    if (topic) *topic = -1;
+    return S_FALSE;
+}
+
+HRESULT OvAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut)
+{
+    if (!Resolve(child)) return E_INVALIDARG;
+    return Text(OvString(), shortcut);
+}
+
+HRESULT OvAccessible::get_accFocus(VARIANT* focus)
+{
+    if (!focus) return E_POINTER;
+    VariantInit(focus);
+    OvWnd* window = window_.Get();
+    if (!window) return CO_E_OBJNOTCONNECTED;
+    OvWnd* focused = OvCompositeWnd::FocusedWindow();
+    if (!focused || (focused != window && !window->IsAncestorOf(focused))) return S_FALSE;
+    Describe(focused, focus);
+    return S_OK;
+}
+
+HRESULT OvAccessible::get_accSelection(VARIANT* selection)
+{
+    if (selection) VariantInit(selection);
+    return S_FALSE;
+}
+
+HRESULT OvAccessible::get_accDefaultAction(VARIANT child, BSTR* action)
+{
+    OvWnd* target = Resolve(child);
+    if (!target) return E_INVALIDARG;
+    return Text(target->AccDefaultAction(), action);
+}
+
+HRESULT OvAccessible::accSelect(long flags, VARIANT child)
+{
+    OvWnd* target = Resolve(child);
+    if (!target) return E_INVALIDARG;
+    if (flags & SELFLAG_TAKEFOCUS) return target->SetFocus() ? S_OK : S_FALSE;
+    return S_FALSE;
+}
+
+HRESULT OvAccessible::accLocation(long* left, long* top, long* width, long* height, VARIANT child)
+{
+    if (!left || !top || !width || !height) return E_POINTER;
+    OvWnd* target = Resolve(child);
+    if (!target) return E_INVALIDARG;
+    RECT rect;
+    if (target->GetHandle()) {
+        // The client area of a system window.
+        rect = target->GetClientRect();
+        POINT corner = {0, 0};
+        target->ClientToScreen(corner);
+        OffsetRect(&rect, corner.x, corner.y);
+    } else {
+        rect = target->GetWindowRect();
+    }
+    *left = rect.left;
+    *top = rect.top;
+    *width = rect.right - rect.left;
+    *height = rect.bottom - rect.top;
+    return S_OK;
+}
+
+HRESULT OvAccessible::accNavigate(long direction, VARIANT start, VARIANT* end)
+{
+    if (!end) return E_POINTER;
+    VariantInit(end);
+    OvWnd* window = window_.Get();
+    if (!window) return CO_E_OBJNOTCONNECTED;
+    const std::vector<OvWnd*> children = Children(window);
+    if (children.empty()) return S_FALSE;
+    if (direction == NAVDIR_FIRSTCHILD) {
+        Describe(children.front(), end);
+        return S_OK;
+    }
+    if (direction == NAVDIR_LASTCHILD) {
+        Describe(children.back(), end);
+        return S_OK;
+    }
+    OvWnd* from = Resolve(start);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i] != from) continue;
+        if ((direction == NAVDIR_NEXT || direction == NAVDIR_DOWN || direction == NAVDIR_RIGHT) &&
+            i + 1 < children.size()) {
+            Describe(children[i + 1], end);
+            return S_OK;
+        }
+        if ((direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP || direction == NAVDIR_LEFT) && i > 0) {
+            Describe(children[i - 1], end);
+            return S_OK;
+        }
+    }
+    return S_FALSE;
+}
+
+HRESULT OvAccessible::accHitTest(long x, long y, VARIANT* child)
+{
+    if (!child) return E_POINTER;
+    VariantInit(child);
+    OvWnd* window = window_.Get();
+    if (!window) return CO_E_OBJNOTCONNECTED;
+    POINT point = {x, y};
+    window->ScreenToClient(point);
+    const RECT client = window->GetClientRect();
+    if (!PtInRect(&client, point)) return S_FALSE;
+    OvWnd* hit = nullptr;
+    if (OvCompositeWnd* composite = AsComposite(window))
+        hit = composite->ChildFromPoint(point.x, point.y, OvWnd::kHitVisible, false, false);
+    if (!hit) {
+        // Controls that let clicks through (labels) are still found by position.
+        for (OvWnd* c : Children(window)) {
+            const RECT rect = static_cast<OvControlWnd*>(c)->GetRect();
+            if (c->IsVisible() && PtInRect(&rect, point)) hit = c;
+        }
+    }
+    Describe(hit ? hit : window, child);
+    return S_OK;
+}
+
+HRESULT OvAccessible::accDoDefaultAction(VARIANT child)
+{
+    OvWnd* target = Resolve(child);
+    if (!target) return E_INVALIDARG;
+    if (!target->IsEnabled(true)) return E_FAIL;
+    return target->AccDoDefaultAction() ? S_OK : DISP_E_MEMBERNOTFOUND;
+}
