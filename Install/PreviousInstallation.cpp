@@ -5,7 +5,7 @@
 #include "Core/Text/OvLog.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Core/Text/OvStringNames.h"
-#include "Install/Engine/FileVersion.h"
+#include "Install/Engine/CVersionInfo.h"
 #include "Install/InstallConfiguration.h"
 
 namespace {

@@ -87,11 +87,7 @@ bool CVersionInfo::Load(const wchar_t* path)
 bool CVersionInfo::GetVersionText(bool full, OvString& text) const
 {
     if (state_ != State::kPresent) return false;
-    const unsigned a = static_cast<unsigned>(version_ >> 48) & 0xFFFF;
-    const unsigned b = static_cast<unsigned>(version_ >> 32) & 0xFFFF;
-    const unsigned c = static_cast<unsigned>(version_ >> 16) & 0xFFFF;
-    const unsigned d = static_cast<unsigned>(version_) & 0xFFFF;
-    text = full ? OvFormat(L"%d.%d.%d.%d", a, b, c, d) : OvFormat(L"%d.%d.%d", a, b, c);
+    text = TextFromVersion(version_, full);
     return true;
 }
 
@@ -121,9 +117,18 @@ uint64_t CVersionInfo::VersionFromText(const wchar_t* text)
     return version;
 }
 
-OvString CVersionInfo::TextFromVersion(uint64_t version)
+OvString CVersionInfo::TextFromVersion(uint64_t version, bool full)
 {
-    return OvFormat(L"%d.%d.%d.%d", static_cast<unsigned>(version >> 48) & 0xFFFF,
-                    static_cast<unsigned>(version >> 32) & 0xFFFF, static_cast<unsigned>(version >> 16) & 0xFFFF,
-                    static_cast<unsigned>(version) & 0xFFFF);
+    const unsigned a = static_cast<unsigned>(version >> 48) & 0xFFFF;
+    const unsigned b = static_cast<unsigned>(version >> 32) & 0xFFFF;
+    const unsigned c = static_cast<unsigned>(version >> 16) & 0xFFFF;
+    const unsigned d = static_cast<unsigned>(version) & 0xFFFF;
+    return full ? OvFormat(L"%d.%d.%d.%d", a, b, c, d) : OvFormat(L"%d.%d.%d", a, b, c);
+}
+
+uint64_t ReadFileVersion64(const wchar_t* path)
+{
+    CVersionInfo info;
+    info.Load(path);
+    return info.GetVersion64();
 }

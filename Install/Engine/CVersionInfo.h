@@ -57,8 +57,8 @@ public:
     // The version of a dotted text: decimal parts, each kept to its low 16 bits, missing parts 0,
     // parts past the fourth ignored. A text without '.' but with ',' has its commas read as points.
     static uint64_t VersionFromText(const wchar_t* text);
-    // "a.b.c.d" of a 64-bit version.
-    static OvString TextFromVersion(uint64_t version);
+    // "a.b.c.d" of a 64-bit version ("a.b.c" when not full).
+    static OvString TextFromVersion(uint64_t version, bool full = true);
 
 private:
     const VersionLibrary& library_;
@@ -69,3 +69,6 @@ private:
     DWORD error_ = 0;
     uint64_t version_ = 0;
 };
+
+// The file version of path; 0 when the file is missing or has no readable version resource.
+uint64_t ReadFileVersion64(const wchar_t* path);

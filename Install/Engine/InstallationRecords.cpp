@@ -9,8 +9,8 @@
 #include "Install/Engine/ProductSettings.h"
 #include "Install/Engine/RegistryWriter.h"
 #include "Install/Engine/ResourceFiles.h"
-#include "Install/Engine/VersionResource.h"
-#include "Install/Engine/WindowsVersion.h"
+#include "Install/Engine/CVersionInfo.h"
+#include "Install/SystemInformation.h"
 #include "Install/InstallConfiguration.h"
 
 #include <windows.h>
@@ -70,9 +70,9 @@ uint32_t FolderSizeInKilobytes(const wchar_t* folder)
 OvString ProductDisplayVersion()
 {
     const OvString installed = EnsureTrailingBackslash(InstallConfig().installDirectory) + MainFileName();
-    if (const uint64_t version = ReadFileVersionNumber(installed)) return FormatFullVersion(version);
+    if (const uint64_t version = ReadFileVersion64(installed)) return CVersionInfo::TextFromVersion(version);
     OvLogWrite(L"WriteUninstallEntry", L"No version resource in " + installed);
-    if (const uint64_t version = ReadFileVersionNumber(PackageMainFile())) return FormatFullVersion(version);
+    if (const uint64_t version = ReadFileVersion64(PackageMainFile())) return CVersionInfo::TextFromVersion(version);
     OvLogWrite(L"WriteUninstallEntry", L"No version resource in " + PackageMainFile());
     return ProductString(L"/*/Product/Version");
 }
@@ -118,13 +118,13 @@ void WriteInstallationsRecord()
         CRegistryWriter key(L"WriteInstallationsRecord");
         const OvString product = ProductName(3);
         if (key.Create(GetEngineTargets().machineRoot, kInstallationsKey)) key.SetString(nullptr, product);
-        const uint64_t version = ReadFileVersionNumber(PackageMainFile());
+        const uint64_t version = ReadFileVersion64(PackageMainFile());
         if (!version) scope.Log(L"No version resource in " + PackageMainFile());
         OvProductInfo* info = GetProductInfo();
         if (!product.IsEmpty() &&
             key.Create(GetEngineTargets().machineRoot, OvString(kInstallationsKey) + L"\\" + product)) {
             key.SetString(L"Path", config.installDirectory, CRegistryWriter::kPathOption);
-            key.SetString(L"Version", version ? FormatShortVersion(version) : OvString());
+            key.SetString(L"Version", version ? CVersionInfo::TextFromVersion(version, false) : OvString());
             key.SetNumber(L"OS Version", static_cast<DWORD>(OsCode()));
             key.SetString(L"Launcher Name", info ? info->GetLauncherFileName() : OvString());
             key.SetString(L"Uninstall Key", config.uninstallKeyName);

@@ -12,7 +12,20 @@ from harness import (EXIT_CANCELLED, EXIT_FATAL_ERROR, EXIT_NO_ADMINISTRATOR_RIG
                      EXIT_SUCCESS, PrefixTestCase)
 
 MAIN_PROGRAM = "C:\\dist\\Kestrel Deck\\Aurora Hall.exe"
-MAIN_WINDOW_CLASS = "Aurora Hall Main Window"
+
+
+def _main_window_class():
+    """The class by which the product description finds a running copy (MainWindowClass)."""
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "Product", "SampleDistribution", "ProductInfo.ini")
+    with open(path, encoding="utf-8-sig") as f:
+        for line in f:
+            key, _, value = line.strip().partition("=")
+            if key == "MainWindowClass":
+                return value
+    raise AssertionError("the sample product description names no MainWindowClass")
+
+
+MAIN_WINDOW_CLASS = _main_window_class()
 
 RIGHTS_TEXT = ("Sorry, but you do not have sufficient rights to install the program.\r\n"
                "Please make sure you have administrative rights before you begin the installation.")

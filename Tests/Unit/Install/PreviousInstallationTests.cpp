@@ -2,7 +2,7 @@
 
 #include "Install/PreviousInstallation.h"
 
-#include "Install/Engine/FileVersion.h"
+#include "Install/Engine/CVersionInfo.h"
 #include "Tests/Support/BuildPaths.h"
 
 #include <gtest/gtest.h>

@@ -26,7 +26,8 @@ TEST_F(Log, ScopeWritesStartAndFinishWithTheElapsedTime)
     LogReader log;
     {
         OvLogScope scope(L"LogTest::Plain");
-        Sleep(50);
+        // The scope's clock ticks in steps of up to 16 ms: 70 ms asleep reads as at least 54.
+        Sleep(70);
     }
     {
         OvLogScope scope(L"LogTest::WithResult");

@@ -5,8 +5,8 @@
 #include "Core/Text/OvStringArray.h"
 #include "Install/Engine/InstallationRecords.h"
 #include "Install/Engine/RegistryWriter.h"
-#include "Install/Engine/VersionResource.h"
-#include "Install/Engine/WindowsVersion.h"
+#include "Install/Engine/CVersionInfo.h"
+#include "Install/SystemInformation.h"
 #include "Tests/Unit/Install/Engine/RecordsFixture.h"
 #include "Tests/Support/ToolsLoaded.h"
 
@@ -69,9 +69,9 @@ TEST_F(RegistryRecordTest, TheUninstallEntryHoldsEveryValueWithItsType)
 {
     WriteUninstallEntry();
     const std::wstring install = W(install_);
-    const uint64_t installed = ReadFileVersionNumber(install_ + L"Main.exe");
+    const uint64_t installed = ReadFileVersion64(install_ + L"Main.exe");
     ASSERT_NE(installed, 0u);
-    ASSERT_NE(installed, ReadFileVersionNumber(distribution_ + L"Kestrel Deck\\Main.exe"));
+    ASSERT_NE(installed, ReadFileVersion64(distribution_ + L"Kestrel Deck\\Main.exe"));
     ExpectValues(uninstallKey_, {
                                     {L"DisplayName", REG_SZ, L"Test Product", 0},
                                     {L"HelpLink", REG_SZ, L"https://example.test/product", 0},
@@ -79,7 +79,7 @@ TEST_F(RegistryRecordTest, TheUninstallEntryHoldsEveryValueWithItsType)
                                     {L"URLInfoAbout", REG_SZ, L"https://example.test/product", 0},
                                     {L"InstallLocation", REG_SZ, install, 0},
                                     {L"Publisher", REG_SZ, L"Orvane, Inc.", 0},
-                                    {L"DisplayVersion", REG_SZ, W(FormatFullVersion(installed)), 0},
+                                    {L"DisplayVersion", REG_SZ, W(CVersionInfo::TextFromVersion(installed)), 0},
                                     {L"DisplayIcon", REG_SZ, install + L"Data\\Default Art\\application.ico", 0},
                                     {L"UninstallString", REG_SZ, install + L"OvMediaUninstall.exe", 0},
                                 });
@@ -121,7 +121,7 @@ TEST_F(RegistryRecordTest, TheInstallationsRecordAndTheInstallerValues)
     ExpectValues(recordKey_,
                  {
                      {L"Path", REG_SZ, W(install_), 0},
-                     {L"Version", REG_SZ, W(FormatShortVersion(ReadFileVersionNumber(distribution_ + L"Kestrel Deck\\Main.exe"))), 0},
+                     {L"Version", REG_SZ, W(CVersionInfo::TextFromVersion(ReadFileVersion64(distribution_ + L"Kestrel Deck\\Main.exe"), false)), 0},
                      {L"OS Version", REG_DWORD, L"", static_cast<DWORD>(OsCode())},
                      {L"Launcher Name", REG_SZ, L"Launch.exe", 0},
                      {L"Uninstall Key", REG_SZ, W(productKey_), 0},
@@ -225,7 +225,7 @@ TEST(WindowsVersionTest, CodesOfTheKnownVersions)
     };
     for (const Case& c : cases) {
         OvString name;
-        EXPECT_EQ(OsCodeFor(c.platform, c.major, c.minor, c.servicePack, &name), c.code) << c.name;
+        EXPECT_EQ(ClassifyOs(c.platform, c.major, c.minor, c.servicePack, &name), c.code) << c.name;
         EXPECT_STREQ(name.c_str(), c.name);
     }
 }
