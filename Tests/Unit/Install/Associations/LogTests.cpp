@@ -8,8 +8,10 @@
 #include "Install/Associations/CProductTemplates.h"
 #include "Install/Associations/CResourceFiles.h"
 #include "Install/Associations/CRegistryApplier.h"
+#include "Tests/Support/ToolsLoaded.h"
 #include "Tests/Unit/Install/Associations/AssociationTestSupport.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -28,11 +30,7 @@ protected:
         SetLibrariesFolder(folder_);
         ASSERT_TRUE(LoadToolsModule(L""));
         ASSERT_TRUE(LoadProductInformation(false, false));
-        IOvDiagnostics* log = GetToolsInterface(false)->GetDiagnostics();
-        ASSERT_NE(log, nullptr);
-        OvDllString receiver(logPath_);
-        log->QueryLogPath(receiver);
-        start_ = FileSize();
+        log_ = std::make_unique<LogReader>();
     }
     void TearDown() override
     {
@@ -42,47 +40,16 @@ protected:
         PrivateKeyTest::TearDown();
     }
 
-    long long FileSize() const
-    {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (!GetFileAttributesExW(logPath_, GetFileExInfoStandard, &data)) return 0;
-        return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    }
-
     // The texts this process logged under scope since the test began.
     std::vector<std::wstring> Texts(const wchar_t* scope) const
     {
         std::vector<std::wstring> texts;
-        HANDLE file = CreateFileW(logPath_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return texts;
-        LARGE_INTEGER at;
-        at.QuadPart = start_;
-        SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
-        std::string bytes;
-        char block[4096];
-        DWORD read = 0;
-        while (ReadFile(file, block, sizeof block, &read, nullptr) && read > 0) bytes.append(block, read);
-        CloseHandle(file);
-        const int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-        std::wstring text(units, L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], units);
-        const std::wstring marker = OvFormat(L"[%d] %s: ", static_cast<int>(GetCurrentProcessId()), scope).c_str();
-        size_t lineStart = 0;
-        while (lineStart < text.size()) {
-            size_t lineEnd = text.find(L"\r\n", lineStart);
-            if (lineEnd == std::wstring::npos) lineEnd = text.size();
-            const std::wstring line = text.substr(lineStart, lineEnd - lineStart);
-            const size_t found = line.find(marker);
-            if (found != std::wstring::npos) texts.push_back(line.substr(found + marker.size()));
-            lineStart = lineEnd + 2;
-        }
+        for (const OvString& text : log_->Texts(scope)) texts.emplace_back(text.c_str());
         return texts;
     }
 
     OvString productKey_;
-    OvString logPath_;
-    long long start_ = 0;
+    std::unique_ptr<LogReader> log_;
 };
 
 TEST_F(AssociationLog, ARefusedTemplateIsLoggedWithItsNameLineAndFault)
