@@ -5,7 +5,22 @@
 
 OvDrawWnd::~OvDrawWnd()
 {
-    if (background_) background_->Release();
+    FreeBackground();
+}
+
+void OvDrawWnd::FreeBackground()
+{
+    if (background_) DeleteObject(background_);
+    background_ = nullptr;
+    backgroundElement_ = nullptr;
+    backgroundSize_ = {0, 0};
+}
+
+IOvSkinElement* OvDrawWnd::BackgroundElement()
+{
+    IOvTools* tools = GetToolsInterface(false);
+    IOvSkinService* skin = tools ? tools->GetSkin() : nullptr;
+    return skin ? skin->FindElement(L"Frame", L"DialogBack") : nullptr;
 }
 
 COLORREF OvDrawWnd::BackgroundColour()
@@ -31,16 +46,39 @@ void OvDrawWnd::Paint(OvPaintContext& context)
 
 void OvDrawWnd::PaintBackground(OvPaintContext& context)
 {
-    // The stand-in skin service has no pictures; the background is the standard colour.
-    if (background_ && (backgroundSize_.cx != context.Size().cx || backgroundSize_.cy != context.Size().cy)) {
-        background_->Release();
-        background_ = nullptr;
+    const COLORREF colour = BackgroundColour();
+    IOvSkinElement* element = BackgroundElement();
+    const SIZE size = context.Size();
+    if (background_ && (element != backgroundElement_ || size.cx != backgroundSize_.cx || size.cy != backgroundSize_.cy))
+        FreeBackground();
+    if (element && !background_ && size.cx > 0 && size.cy > 0) {
+        // Rendered once at the client size over the standard colour, so that it is opaque.
+        HDC memory = CreateCompatibleDC(context.Dc());
+        HBITMAP bitmap = memory ? CreateCompatibleBitmap(context.Dc(), size.cx, size.cy) : nullptr;
+        if (bitmap) {
+            HGDIOBJ old = SelectObject(memory, bitmap);
+            const RECT all = {0, 0, size.cx, size.cy};
+            HBRUSH brush = CreateSolidBrush(colour);
+            FillRect(memory, &all, brush);
+            DeleteObject(brush);
+            element->Draw(memory, all, 0, 255, true);
+            SelectObject(memory, old);
+            background_ = bitmap;
+            backgroundElement_ = element;
+            backgroundSize_ = size;
+        }
+        if (memory) DeleteDC(memory);
     }
     if (background_) {
-        background_->Draw(context.Dc(), context.Bounds(), IOvPicture::kStretched, 255);
+        const RECT& area = context.Area();
+        HDC memory = CreateCompatibleDC(context.Dc());
+        HGDIOBJ old = SelectObject(memory, background_);
+        BitBlt(context.Dc(), area.left, area.top, area.right - area.left, area.bottom - area.top, memory, area.left,
+               area.top, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
         return;
     }
-    const COLORREF colour = BackgroundColour();
     if (IOvTextDrawing* drawing = GetImageTextDrawing()) {
         drawing->Fill(context.Dc(), context.Area(), colour, 255);
     } else {
@@ -67,7 +105,6 @@ void OvDrawWnd::DispatchTimer(UINT id)
 
 bool OvDrawWnd::OnNcDestroy()
 {
-    if (background_) background_->Release();
-    background_ = nullptr;
+    FreeBackground();
     return OvSystemWnd::OnNcDestroy();
 }

@@ -4,7 +4,7 @@
 
 #include "Toolkit/OvSystemWnd.h"
 
-struct IOvPicture;
+struct IOvSkinElement;
 
 class OvDrawWnd : public OvSystemWnd {
 public:
@@ -22,8 +22,14 @@ public:
 
     // The background colour without a skin background: standard colour 4.
     static COLORREF BackgroundColour();
+    // The skin's "Frame" "DialogBack" element (none without a skin service or element).
+    static IOvSkinElement* BackgroundElement();
 
 private:
-    IOvPicture* background_ = nullptr;
+    void FreeBackground();
+
+    // The skin background rendered once at the client size.
+    HBITMAP background_ = nullptr;
+    IOvSkinElement* backgroundElement_ = nullptr;
     SIZE backgroundSize_ = {0, 0};
 };

@@ -28,10 +28,36 @@ struct IOvLanguageService {
     virtual void Translate(const wchar_t* text, OvDllString& result) = 0;
 };
 
+// An element of the skin: one or more state pictures of one natural size.
+struct IOvSkinElement {
+    virtual int GetPictureCount() = 0;
+    // The natural size of one picture in pixels at 96 DPI; drawing scales it for the screen.
+    virtual int GetWidth() = 0;
+    virtual int GetHeight() = 0;
+    // Draws picture (0 first) at an opacity 0..255 with premultiplied alpha: stretched to fill
+    // target, the element's margins keeping their scaled size, or centred at its scaled natural
+    // size. False for a picture out of range or a failed drawing.
+    virtual bool Draw(HDC dc, const RECT& target, int picture, int opacity, bool stretch) = 0;
+};
+
+// A text style of the skin: colours by name ("TextColor", "OverTextColor", "PressedTextColor",
+// "DisabledTextColor").
+struct IOvTextStyle {
+    // False when the style has no colour of that name (the caller then uses its own default).
+    virtual bool GetColour(const wchar_t* name, COLORREF& colour) = 0;
+};
+
 struct IOvSkinService {
     virtual void SetTitleBarIcon(const wchar_t* name) = 0;
+    // Reads the skin's "main.xml"; a folder without a readable, well-formed description is refused
+    // and the skin loaded before stays.
     virtual bool LoadSkin(const wchar_t* folder) = 0;
     virtual void QuerySkinFolder(OvDllString& folder) = 0;
+    // Look-ups in the loaded skin, names ignoring case; none when the skin has no such entry.
+    // The objects belong to the service and stay valid while the library is loaded.
+    virtual IOvSkinElement* FindElement(const wchar_t* group, const wchar_t* name) = 0;
+    virtual IOvSkinElement* FindElementByName(const wchar_t* groupAndName) = 0;   // "group::element"
+    virtual IOvTextStyle* FindTextStyle(const wchar_t* name) = 0;
 };
 
 // The product description.

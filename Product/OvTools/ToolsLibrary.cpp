@@ -19,7 +19,7 @@ ToolsLibrary* library = nullptr;
 }  // namespace
 
 ToolsLibrary::ToolsLibrary(HMODULE module)
-    : folder_(ModuleFolder(module)), product_(folder_), boxes_(log_), skin_(log_), language_(*this), windows_(log_)
+    : folder_(ModuleFolder(module)), product_(folder_), boxes_(log_), skin_(log_, windows_), language_(*this), windows_(log_)
 {
     WindowServices::SetInstance(&windows_);
 }

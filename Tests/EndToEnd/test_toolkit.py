@@ -3,6 +3,7 @@ mouse clicks from outside the process, and a picture of the window."""
 
 import os
 import shutil
+import subprocess
 import unittest
 
 from harness import BUILD, PrefixTestCase
@@ -83,3 +84,30 @@ class ToolkitDemo(PrefixTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class SkinnedToolkitDemo(PrefixTestCase):
+    """The demo with the distribution's default skin: the popup background is its "DialogBack"."""
+    OWN_DISPLAY = True
+
+    def test_the_background_is_the_skins_dialog_back(self):
+        shutil.copy(DEMO, os.path.join(self.dist, "Kestrel Deck"))
+        demo = self.wine.spawn("C:\\dist\\Kestrel Deck\\OvToolkitDemo.exe", TITLE,
+                               "C:\\dist\\Kestrel Deck\\Skins\\Standard View")
+        self.assertIsNotNone(self.wine.acc_wait(TITLE, "OK", "push button"), "the demo did not show its buttons")
+        shot = self.wine.screenshot_window(TITLE, "toolkit-demo-skinned")
+        # Bottom left, below the panel and left of the buttons, lies bare background: the skin's
+        # light, slightly blue gradient, not standard colour 4 (#F4F4F4).
+        height = int(subprocess.run(["identify", "-format", "%h", shot], capture_output=True, text=True).stdout)
+        x, y = 12, height - 8
+        pixel = subprocess.run(["convert", shot, "-format", f"%[fx:int(255*p{{{x},{y}}}.r+0.5)],"
+                                f"%[fx:int(255*p{{{x},{y}}}.g+0.5)],%[fx:int(255*p{{{x},{y}}}.b+0.5)]", "info:"],
+                               capture_output=True, text=True).stdout
+        red, green, blue = (int(v) for v in pixel.split(","))
+        self.assertNotEqual((red, green, blue), (244, 244, 244))
+        self.assertGreaterEqual(min(red, green, blue), 0xE8, pixel)
+        self.assertGreater(blue, red, pixel)
+        self.wine.key(TITLE, "Escape")
+        result = demo.wait(timeout=30)
+        self.assertIn("skin loaded", result.stdout)
+        self.assertEqual(result.returncode, 2)

@@ -4,7 +4,7 @@
 // every click to its standard output and exits with the popup's result (1 OK, 2 Cancel,
 // -1 closed).
 //
-//   OvToolkitDemo.exe [title]
+//   OvToolkitDemo.exe [title [skin folder]]
 
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
@@ -155,6 +155,11 @@ int wmain(int argc, wchar_t** argv)
     if (!LoadProductInformation(false, false) || !LoadImageLibrary(L"")) {
         Say(L"cannot load the tools or image library from " + std::wstring(OwnFolder().c_str()));
         return 3;
+    }
+    if (argc > 2) {
+        IOvTools* tools = GetToolsInterface(false);
+        IOvSkinService* skin = tools ? tools->GetSkin() : nullptr;
+        Say(skin && skin->LoadSkin(argv[2]) ? L"skin loaded" : L"skin not loaded");
     }
     int result = 0;
     {

@@ -176,4 +176,46 @@ TEST_F(Drawing, APopupPaintsItsChildrenOnTheScreenInOneStep)
     popup.Destroy();
 }
 
+// The popup background is the skin's "Frame" "DialogBack" stretched over the client area when the
+// skin has it, else standard colour 4; a skin change or a new size renders it again.
+TEST_F(Drawing, APopupPaintsTheSkinsDialogBackOrStandardColourFour)
+{
+    IOvSkinService* skin = GetToolsInterface(false)->GetSkin();
+    ASSERT_TRUE(skin->LoadSkin(BuildFile(OV_SKINS_FOLDER) + L"\\Standard View"));
+    IOvSkinElement* back = skin->FindElement(L"Frame", L"DialogBack");
+    ASSERT_NE(back, nullptr);
+    TestPopup popup;
+    ASSERT_TRUE(popup.CreatePopup(nullptr, 320, 240, true, true));
+    PumpThroughServices();
+    const auto expectSkinBackground = [&](const char* when) {
+        RECT client;
+        GetClientRect(popup.GetHandle(), &client);
+        Canvas expected(client.right, client.bottom);
+        back->Draw(expected.Dc(), client, 0, 255, true);
+        InvalidateRect(popup.GetHandle(), nullptr, FALSE);
+        UpdateWindow(popup.GetHandle());
+        HDC screen = GetDC(popup.GetHandle());
+        for (const POINT p : {POINT{15, 0}, POINT{15, 15}, POINT{client.right / 2, client.bottom / 2},
+                              POINT{client.right - 1, client.bottom - 1}}) {
+            EXPECT_EQ(GetPixel(screen, p.x, p.y), expected.At(p.x, p.y)) << when << " at " << p.x << "," << p.y;
+        }
+        EXPECT_NE(GetPixel(screen, client.right - 1, client.bottom - 1), RGB(0xF4, 0xF4, 0xF4)) << when;
+        EXPECT_NE(GetPixel(screen, 15, 0), GetPixel(screen, 15, client.bottom - 1)) << when;   // the gradient
+        ReleaseDC(popup.GetHandle(), screen);
+    };
+    expectSkinBackground("at first");
+    SetWindowPos(popup.GetHandle(), nullptr, 0, 0, 400, 360, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpThroughServices();
+    expectSkinBackground("after a resize");
+
+    ASSERT_TRUE(skin->LoadSkin(BuildFile(OV_SKINS_FOLDER) + L"\\Sparse"));
+    InvalidateRect(popup.GetHandle(), nullptr, FALSE);
+    UpdateWindow(popup.GetHandle());
+    HDC screen = GetDC(popup.GetHandle());
+    EXPECT_EQ(GetPixel(screen, 15, 0), RGB(0xF4, 0xF4, 0xF4));   // standard colour 4
+    EXPECT_EQ(GetPixel(screen, 200, 200), RGB(0xF4, 0xF4, 0xF4));
+    ReleaseDC(popup.GetHandle(), screen);
+    popup.Destroy();
+}
+
 }  // namespace
