@@ -74,6 +74,8 @@ inline constexpr wchar_t kTextBrowserTooOld[] = L"Install Wizard did not detect 
 inline constexpr wchar_t kTextBrowserDownload[] = L"Click on 'Download' to download and install the latest version of Internet Explorer.  Please re-run setup after installing Internet Explorer.";
 inline constexpr wchar_t kButtonDownload[] = L"Download";
 inline constexpr wchar_t kButtonQuitSetup[] = L"Quit Setup";
+// The browser warning's picture: the skin's element "ART" / "Warning"
+inline constexpr wchar_t kPictureBrowserWarning[] = L"Warning";
 
 // Pre-install checks: processor
 inline constexpr wchar_t kTitleNoSse2[] = L"SSE2 Not Available";

@@ -6,6 +6,7 @@
 #include "Core/Text/OvLog.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Install/BrowserDetection.h"
+#include "Install/CNeedInternetExplorerDlg.h"
 #include "Install/Engine/MachineRegistryRights.h"
 #include "Install/Engine/ProcessRunner.h"
 #include "Install/Engine/ProductPrograms.h"
@@ -95,17 +96,17 @@ void StopBackgroundService()
 
 bool CheckBrowser(OvProductInfo& product, Refusal& refusal)
 {
-    const BrowserInfo browser = DetectBrowser();
+    // Constructing the dialog detects the browser.
+    CNeedInternetExplorerDlg dialog;
     OvString minimum = product.GetString(L"/*/SpecialFeatures/MinIEVersion", L"");
     if (minimum.IsEmpty()) minimum = L"5.0.0.0";
-    if (browser.controlAvailable && browser.version >= ParseVersion64(minimum)) return true;
+    if (dialog.ControlAvailable() && dialog.Version() >= ParseVersion64(minimum)) return true;
     OvLogWrite(kScope, L"Internet Explorer is missing or older than " + minimum);
 
-    // To be replaced by the browser dialog CNeedInternetExplorerDlg (picture, two texts, the same
-    // two buttons) once the window toolkit's fixed-size OK/Cancel popup exists.
-    const OvString text = TranslateText(kTextBrowserTooOld) + L"\r\n\r\n" + TranslateText(kTextBrowserDownload);
-    const OvString download = TranslateText(kButtonDownload);
-    if (AskWithButtons(text, TranslateText(kTitleBrowserWarning), download, TranslateText(kButtonQuitSetup))) {
+    dialog.SetUnattendedTimeout(MessageBoxTimeoutMs());
+    const int result = dialog.DoModal(nullptr);
+    OvLogReport(kScope, L"\"%s\" answered %d", dialog.GetTitle(), static_cast<int64_t>(result));
+    if (result == 1) {
         OvLogWrite(kScope, L"Opening the browser download page");
         RunProgram(kBrowserDownloadAddress, nullptr, true, false, false, nullptr, NORMAL_PRIORITY_CLASS, false, 0,
                    nullptr, L"open");

@@ -127,10 +127,13 @@ void OvButtonBase::RedrawAnimated(UINT durationMs)
         OffsetRect(&rect, control->GetRect().left, control->GetRect().top);
         window = control->GetParent();
     }
-    if (OvDrawWnd* drawn = dynamic_cast<OvDrawWnd*>(const_cast<OvWnd*>(window))) {
-        if (IsVisible(true)) drawn->AnimateRedraw(rect, durationMs);
+    OvDrawWnd* drawn = dynamic_cast<OvDrawWnd*>(const_cast<OvWnd*>(window));
+    if (drawn && IsVisible(true)) {
+        drawn->AnimateRedraw(rect, durationMs);
         return;
     }
+    // Nothing on the screen to animate (a window not shown yet): the new look at once, so that no
+    // paint before the window's first frames keeps a half-way look.
     transitionMs_ = 0;
     Invalidate();
 }

@@ -339,6 +339,18 @@ def header_parts():
     return [bar, arrows]
 
 
+def warning_picture():
+    """ART::Warning: an amber warning triangle with an exclamation mark (the browser warning)."""
+    e = Element('ART', 'Warning', 32, 32, 1)
+    s = 32 * SCALE
+    pts = [(s / 2, 3 * SCALE), (s - 2 * SCALE, s - 4 * SCALE), (2 * SCALE, s - 4 * SCALE)]
+    e.canvas.shape((0, 0, s, s), lambda px, py: triangle(pts)(px, py) - 1.5 * SCALE, flat(rgb('#E8A317')))
+    e.canvas.shape((0, 0, s, s), segments([(s / 2, 11 * SCALE), (s / 2, 19 * SCALE)], 1.4 * SCALE),
+                   flat(rgb('#FFFFFF')))
+    e.canvas.shape((0, 0, s, s), circle(s / 2, 23.5 * SCALE, 1.6 * SCALE), flat(rgb('#FFFFFF')))
+    return e
+
+
 STYLES = {
     'Frame::Button': (TEXT, TEXT_OVER, TEXT_PRESSED, TEXT_DISABLED),
     'Frame::Checkbox': (TEXT, TEXT, TEXT, TEXT_DISABLED),
@@ -378,7 +390,7 @@ def main():
         write_skin(folder, [button()], {'Frame::Button': STYLES['Frame::Button']}, 'Sparse')
         return
     elements = [dialog_back(), button(), check_box(), radio_button(), progress('Back'), progress('Front')]
-    elements += scroll_parts() + header_parts()
+    elements += scroll_parts() + header_parts() + [warning_picture()]
     write_skin(folder, elements, STYLES, 'Standard View')
 
 

@@ -63,6 +63,28 @@ class ChecksTest(PrefixTestCase):
         self.assertEqual(setup.wait(timeout=60).returncode, exit_code)
         return self.wine.log_text()
 
+    def browser_refusal(self, button, exit_code):
+        """Runs the installer up to the browser warning, a toolkit popup whose texts, picture and
+        buttons are read and pressed through the accessibility interface; presses button and
+        checks the exit code. Answers the installation log."""
+        title = "Internet Explorer Warning"
+        setup = self.wine.spawn_setup(self.SETUP)
+        self.assertIsNotNone(self.wine.acc_wait(title, button, "push button"), "no browser warning appeared")
+        tree = self.wine.acc_tree(title)
+        names = [o.name for o in tree]
+        self.assertEqual(names[0], title)
+        for sentence in BROWSER_TEXT.split("\r\n\r\n"):
+            self.assertIn(sentence, names)
+        for caption in ("Download", "Quit Setup"):
+            self.assertIn(caption, names)
+        self.assertIn("Warning", names)   # the picture at the left
+        by_name = {o.name: o for o in tree}
+        self.assertLess(by_name["Warning"].x, by_name[BROWSER_TEXT.split("\r\n\r\n")[0]].x)
+        self.wine.screenshot_window(title, "check-internet-explorer-warning")
+        self.wine.acc_press(title, button)
+        self.assertEqual(setup.wait(timeout=60).returncode, exit_code)
+        return self.wine.log_text()
+
     def start_product(self, *args):
         self.wine.spawn(MAIN_PROGRAM, "/Run", *args)
         self.assertEqual(self.wine.helper("find-window", "--class", MAIN_WINDOW_CLASS).returncode, 0,
@@ -139,8 +161,7 @@ class ChecksTest(PrefixTestCase):
 
     def test_old_browser_quit(self):
         self.wine.write_seams({"BrowserVersion": "4.72.3110.8"})
-        log = self.refusal("Internet Explorer Warning", BROWSER_TEXT, "Quit Setup", EXIT_REQUIREMENTS_NOT_MET,
-                           buttons=("Download", "Quit Setup"))
+        log = self.browser_refusal("Quit Setup", EXIT_REQUIREMENTS_NOT_MET)
         self.assertIn("DetectBrowser: Control available, version 4.72.3110.8", log)
         self.assertIn("Exit code 1633 (the system does not meet the requirements)", log)
         self.assertNotIn("Opening the browser download page", log)
@@ -149,8 +170,7 @@ class ChecksTest(PrefixTestCase):
         self.wine.write_seams({"BrowserControl": 0})
         # The shell's browser is switched off, so that nothing outside the prefix is started.
         self.wine.env["WINEDLLOVERRIDES"] += ";winebrowser.exe=d"
-        log = self.refusal("Internet Explorer Warning", BROWSER_TEXT, "Download", EXIT_REQUIREMENTS_NOT_MET,
-                           buttons=("Download", "Quit Setup"))
+        log = self.browser_refusal("Download", EXIT_REQUIREMENTS_NOT_MET)
         self.assertInOrder(log, ["Opening the browser download page",
                                  "RunProgram: Filename: https://www.microsoft.com/download/internet-explorer"])
 

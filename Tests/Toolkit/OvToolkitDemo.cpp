@@ -169,7 +169,7 @@ public:
     explicit GalleryPopup(const wchar_t* title) : title_(title), radios_(this) {}
 
     OvString GetTitle() const override { return title_; }
-    SIZE PreferredSize() override { return {Scale(640), Scale(470)}; }
+    SIZE PreferredSize() override { return {Scale(700), Scale(500)}; }
 
     bool OnCreate() override
     {
@@ -259,7 +259,7 @@ public:
         const RECT client = layout.Client();
         const int gap = layout.Spacing();
         const int row = ControlRowHeight();
-        const int column = (client.right - client.left - 2 * gap) / 4;
+        const int column = (client.right - client.left - 2 * gap) / 5;
         int top = gap;
         // Buttons: four states and the repeat button.
         const int buttonWidth = (client.right - client.left - 2 * gap - 4 * gap) / 5;
@@ -274,11 +274,11 @@ public:
             const int y = top + static_cast<int>(i / 3) * (row - Scale(2));
             checks_[i]->Move(RECT{left, y, left + column - gap, y + row - Scale(2)});
         }
-        // Held radios in the fourth column beside them.
+        // Held radios in the last two columns beside them, from the hover row on.
         for (size_t i = 0; i < heldRadios_.size(); ++i) {
-            const int left = gap + 3 * column + static_cast<int>(i % 2) * (column / 2);
-            const int y = top + static_cast<int>(i / 2) * (row - Scale(2));
-            heldRadios_[i]->Move(RECT{left, y, left + column / 2, y + row - Scale(2)});
+            const int left = gap + (3 + static_cast<int>(i % 2)) * column;
+            const int y = top + static_cast<int>(1 + i / 2) * (row - Scale(2));
+            heldRadios_[i]->Move(RECT{left, y, left + column - gap, y + row - Scale(2)});
         }
         top += 4 * (row - Scale(2)) + gap / 2;
         // The live radio array in the left half, statics in the right half.
@@ -288,9 +288,10 @@ public:
         const int right = client.right - gap;
         int y = top;
         const int line = TextLineHeight();
-        under_->Move(RECT{half, y, right, y + row});
-        plain_->Move(RECT{half + Scale(10), y, half + Scale(230), y + row});
-        y += row + Scale(4);
+        // The button is two rows high with its caption in the middle; the text lies over its top.
+        under_->Move(RECT{half, y, right, y + 2 * row});
+        plain_->Move(RECT{half + Scale(10), y + Scale(3), right - Scale(10), y + Scale(3) + line});
+        y += 2 * row + Scale(4);
         clickable_->Move(RECT{half, y, right, y + line});
         y += line;
         link_->Move(RECT{half, y, right, y + line});

@@ -10,6 +10,7 @@
 #include "Toolkit/OvCheckbox.h"
 #include "Toolkit/OvControlRules.h"
 #include "Toolkit/OvFilenameWnd.h"
+#include "Toolkit/OvFixedSizeOkCancelPopupWnd.h"
 #include "Toolkit/OvImageStatic.h"
 #include "Toolkit/OvLineEditCtrl.h"
 #include "Toolkit/OvProgressCtrl.h"
@@ -17,6 +18,7 @@
 #include "Toolkit/OvRadioArray.h"
 #include "Toolkit/OvStatic.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -684,6 +686,107 @@ TEST_F(Controls, PicturesComeFromTheSkinTheArtFoldersOrAPath)
     EXPECT_EQ(canvas.At(5, 10), RGB(255, 255, 255));            // transparent: nothing around it
     EXPECT_FALSE(picture->SetPicture(L"No Such Picture.png"));
     EXPECT_FALSE(picture->HasPicture());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the OK/Cancel popup
+
+namespace {
+
+class Dialog : public OvFixedSizeOkCancelPopupWnd {
+public:
+    OvString GetTitle() const override { return L"Dialog Test"; }
+    bool OnCreate() override
+    {
+        if (!OvFixedSizeOkCancelPopupWnd::OnCreate()) return false;
+        text = CreateStatic(L"A text long enough to wrap onto a second line of the fixed width of this dialog, "
+                            L"so that its height depends on the width.").Get();
+        return true;
+    }
+    void LayoutContent(CLayoutHelper& layout) override
+    {
+        const RECT client = layout.Client();
+        const int width = client.right - client.left - 2 * layout.Spacing();
+        layout.PlaceRow(text, text->PreferredSize(width).cy);
+    }
+    void OnButton(int id) override { pressed.push_back(id); }
+
+    OvStatic* text = nullptr;
+    std::vector<int> pressed;
+};
+
+struct Ending {
+    const char* name;
+    bool withCancel;
+    int expected;
+    void (*end)(Dialog&);
+};
+
+const Ending kEndings[] = {
+    {"OkButton", true, 1, [](Dialog& d) { d.GetButton(OvOkCancelPopupWnd::kOk)->AccDoDefaultAction(); }},
+    {"CancelButton", true, 2, [](Dialog& d) { d.GetButton(OvOkCancelPopupWnd::kCancel)->AccDoDefaultAction(); }},
+    {"CloseIsCancel", true, 2, [](Dialog& d) { PostMessageW(d.GetHandle(), WM_CLOSE, 0, 0); }},
+    {"CloseWithoutCancelIsOk", false, 1, [](Dialog& d) { PostMessageW(d.GetHandle(), WM_CLOSE, 0, 0); }},
+    {"Enter", true, 1, [](Dialog& d) { PostMessageW(d.GetHandle(), WM_KEYDOWN, VK_RETURN, 0); }},
+    {"Escape", true, 2, [](Dialog& d) { PostMessageW(d.GetHandle(), WM_KEYDOWN, VK_ESCAPE, 0); }},
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+class OkCancelEndings : public Controls, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(OkCancelEndings, EndWithTheResultOfTheirButton)
+{
+    Dialog dialog;
+    dialog.ShowButton(OvOkCancelPopupWnd::kCancel, GetParam().withCancel);
+    ASSERT_TRUE(dialog.CreatePopup(nullptr, 0, 0, true, true));
+    PumpThroughServices();
+    EXPECT_EQ(dialog.GetButton(OvOkCancelPopupWnd::kCancel) != nullptr, GetParam().withCancel);
+    GetParam().end(dialog);
+    EXPECT_TRUE(PumpServicesUntil([&] { return !dialog.IsCreated(); }, 5000));
+    EXPECT_EQ(dialog.GetResult(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, OkCancelEndings, ::testing::ValuesIn(kEndings),
+                         [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+TEST_F(Controls, OkCancelPopupButtonsHaveTheirCaptionsAndTheFixedWidthFitsTheContent)
+{
+    Dialog dialog;
+    dialog.SetButtonCaption(OvOkCancelPopupWnd::kCancel, L"Quit Setup");
+    dialog.SetDoneMode(true);
+    dialog.ShowButton(OvOkCancelPopupWnd::kApply, true);
+    dialog.ShowButton(OvOkCancelPopupWnd::kLeft, true);
+    ASSERT_TRUE(dialog.CreatePopup(nullptr, 0, 0, true, true));
+    PumpThroughServices();
+    EXPECT_STREQ(dialog.GetButton(OvOkCancelPopupWnd::kOk)->GetCaption().c_str(), L"Done");
+    EXPECT_STREQ(dialog.GetButton(OvOkCancelPopupWnd::kCancel)->GetCaption().c_str(), L"Quit Setup");
+    EXPECT_STREQ(dialog.GetButton(OvOkCancelPopupWnd::kApply)->GetCaption().c_str(), L"Apply");
+    EXPECT_EQ(dialog.GetButton(OvOkCancelPopupWnd::kHelp), nullptr);
+    // The bar: the left button at the left end, then OK, Cancel and Apply at the right end.
+    RECT client;
+    GetClientRect(dialog.GetHandle(), &client);
+    EXPECT_EQ(client.right, OvFixedSizeOkCancelPopupWnd::FixedWidth());
+    const RECT left = dialog.GetButton(OvOkCancelPopupWnd::kLeft)->GetRect();
+    const RECT ok = dialog.GetButton(OvOkCancelPopupWnd::kOk)->GetRect();
+    const RECT cancel = dialog.GetButton(OvOkCancelPopupWnd::kCancel)->GetRect();
+    const RECT apply = dialog.GetButton(OvOkCancelPopupWnd::kApply)->GetRect();
+    const int gap = OvLayoutWnd::StandardSpacing();
+    EXPECT_EQ(left.left, gap);
+    EXPECT_TRUE(left.right < ok.left && ok.right < cancel.left && cancel.right < apply.left);
+    EXPECT_EQ(apply.right, client.right - gap);
+    EXPECT_EQ(apply.bottom, client.bottom - gap);
+    // The content's text wraps within the fixed width and ends one spacing above the bar.
+    const RECT text = dialog.text->GetRect();
+    EXPECT_GT(text.bottom - text.top, dialog.text->PreferredSize(0).cy);
+    EXPECT_EQ(text.bottom + gap, ok.top);
+    // Buttons other than OK and Cancel go to the dialog.
+    dialog.GetButton(OvOkCancelPopupWnd::kApply)->AccDoDefaultAction();
+    EXPECT_TRUE(PumpServicesUntil([&] { return !dialog.pressed.empty(); }, 2000));
+    EXPECT_EQ(dialog.pressed, std::vector<int>{OvOkCancelPopupWnd::kApply});
+    EXPECT_TRUE(dialog.IsCreated());
+    dialog.Destroy();
 }
 
 }  // namespace
