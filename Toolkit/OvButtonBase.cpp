@@ -255,7 +255,8 @@ void OvButtonBase::OnLeftDoubleClick(int, int)
 
 void OvButtonBase::Click()
 {
-    FireCallbacks(kClicked);
+    // A button that opens a menu asks its owner for the menu instead.
+    FireCallbacks(opensMenu_ ? kMenu : kClicked);
 }
 
 void OvButtonBase::OnMouseLeave()

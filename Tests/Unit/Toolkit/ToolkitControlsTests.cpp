@@ -464,6 +464,13 @@ TEST_F(Controls, ButtonsClickWithEnterAndSpaceAndAQuickSecondClickIsADoubleClick
     EXPECT_TRUE(button->AccDoDefaultAction());
     EXPECT_EQ(clicks, 3);
     EXPECT_TRUE(PumpServicesUntil([&] { return clicks == 4; }, 2000));
+    // A button that opens a menu asks for it (code 72) instead of clicking.
+    int menus = 0;
+    Count(button, OvButtonBase::kMenu, menus);
+    button->SetOpensMenu(true);
+    popup_.DispatchKey(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(clicks, 4);
 }
 
 TEST_F(Controls, ClicksOnAPlainStaticReachTheControlBeneath)
