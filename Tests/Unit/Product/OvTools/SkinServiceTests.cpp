@@ -67,6 +67,7 @@ const ElementCase kStandardElements[] = {
     {L"Scrollbar", L"Stump", 1, 16, 16},
     {L"List", L"HeaderBar", 4, 64, 24},
     {L"List", L"HeaderBarArrow", 4, 12, 12},
+    {L"ART", L"Warning", 1, 32, 32},
 };
 
 TEST_F(SkinService, ElementsAreFoundByGroupAndNameAndByTheCombinedNameIgnoringCase)
@@ -98,7 +99,7 @@ TEST_F(SkinService, ElementsAreFoundByGroupAndNameAndByTheCombinedNameIgnoringCa
 
     const auto lines = log.Texts(L"SkinService::LoadSkin");
     bool named = false;
-    for (const OvString& line : lines) named = named || line.StartsWith(L"Skin Standard View loaded: 21 elements, 3 text styles");
+    for (const OvString& line : lines) named = named || line.StartsWith(L"Skin Standard View loaded: 22 elements, 3 text styles");
     EXPECT_TRUE(named) << (lines.empty() ? std::string("no lines") : Narrow(lines.back()));
 }
 
