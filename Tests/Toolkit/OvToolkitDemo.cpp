@@ -4,11 +4,15 @@
 // every click to its standard output and exits with the popup's result (1 OK, 2 Cancel,
 // -1 closed).
 //
-//   OvToolkitDemo.exe [title [skin folder]]
+//   OvToolkitDemo.exe [title [skin folder [page]]]
+//
+// A skin folder of "-" loads none. The page "bars" shows scroll bars, the header bar and a
+// tooltip instead (DemoBarsPopup).
 
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Tests/Support/TestButtonCtrl.h"
+#include "Tests/Toolkit/DemoBarsPopup.h"
 #include "Toolkit/OvLabelCtrl.h"
 #include "Toolkit/OvPopupWnd.h"
 
@@ -150,19 +154,26 @@ OvString OwnFolder()
 
 int wmain(int argc, wchar_t** argv)
 {
+    // Sizes follow the screen's DPI (the installer's manifest declares the same).
+    using SetAware = BOOL(WINAPI*)();
+    if (auto setAware = reinterpret_cast<SetAware>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDPIAware"))))
+        setAware();
     OleInitialize(nullptr);
     SetLibrariesFolder(OwnFolder());
     if (!LoadProductInformation(false, false) || !LoadImageLibrary(L"")) {
         Say(L"cannot load the tools or image library from " + std::wstring(OwnFolder().c_str()));
         return 3;
     }
-    if (argc > 2) {
+    if (argc > 2 && std::wstring(argv[2]) != L"-") {
         IOvTools* tools = GetToolsInterface(false);
         IOvSkinService* skin = tools ? tools->GetSkin() : nullptr;
         Say(skin && skin->LoadSkin(argv[2]) ? L"skin loaded" : L"skin not loaded");
     }
     int result = 0;
-    {
+    if (argc > 3 && std::wstring(argv[3]) == L"bars") {
+        result = RunDemoBarsPopup(argv[1], [](const wchar_t* line) { Say(line); });
+    } else {
         DemoPopup popup(argc > 1 ? argv[1] : L"Toolkit Demo");
         if (popup.CreatePopup(nullptr, 0, 0, true, true)) {
             popup.FocusFirst();
