@@ -314,11 +314,14 @@ void OvTooltipWnd::Paint(OvPaintContext& context)
     if (!drawing) return;
     drawing->DrawFrame(dc, bounds, BorderColour(), BorderColour());
     const int margin = Margin();
-    RECT box = {bounds.left + margin, bounds.top + margin, bounds.right - margin, bounds.bottom - margin};
+    // Laid out at the width it was measured with, so that the lines break where they did then.
+    const int letter = drawing->Measure(dc, L"A", 0, IOvTextDrawing::kSingleLine).cx;
+    const int width = std::max<int>(bounds.right - bounds.left - 2 * margin, MaxTextWidth(letter, characters_));
+    RECT box = {bounds.left + margin, bounds.top + margin, bounds.left + margin + width, bounds.bottom - margin};
     if (!title_.IsEmpty()) {
         const OvString bold = OvString(L"<b>") + title_ + L"</b>";
         drawing->Draw(dc, bold, box, TextColour(), 0);
-        box.top += drawing->Measure(nullptr, bold, box.right - box.left, 0).cy + Scale(2);
+        box.top += drawing->Measure(dc, bold, box.right - box.left, 0).cy + Scale(2);
     }
     if (!body_.IsEmpty()) drawing->Draw(dc, body_, box, TextColour(), IOvTextDrawing::kNoMarkup);
 }

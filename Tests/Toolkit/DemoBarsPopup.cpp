@@ -43,10 +43,10 @@ public:
         header_ = new OvReportCtrlHeader;
         header_->Create(this, RECT{0, 0, 0, 0});
         AddChild(header_);
-        header_->AddColumn(L"Name", Scale(150), OvReportCtrlHeader::kAscending);
+        header_->AddColumn(L"Name", Scale(180), OvReportCtrlHeader::kAscending);
         header_->AddColumn(L"Size", Scale(90));
-        header_->AddColumn(L"Type", Scale(130));
-        header_->AddColumn(L"Modified", Scale(120));
+        header_->AddColumn(L"Type", Scale(140));
+        header_->AddColumn(L"Modified", Scale(160));
         header_->OnEvent(OvReportCtrlHeader::kColumnClickEvent, [this](OvCallbackEvent& e) {
             header_->SortBy(static_cast<int>(e.first));
             Say(OvFormat(L"sorted %s %d", text_.c_str(), static_cast<int>(e.first)));

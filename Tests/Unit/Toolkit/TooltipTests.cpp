@@ -2,6 +2,7 @@
 // pointer: the default and the owner's delay, texts asked on a worker thread, hiding when the
 // pointer leaves and after the display time, an abandoned worker, and what screen readers read.
 
+#include "Tests/Support/Canvas.h"
 #include "Tests/Unit/Toolkit/ToolkitWindows.h"
 #include "Toolkit/OvAccessible.h"
 #include "Toolkit/OvControlTooltip.h"
@@ -288,6 +289,27 @@ TEST_F(Tooltip, AControlsTooltipCoversTheControlWithAGivenOrFetchedText)
     tip.SetActive(false);
     EXPECT_FALSE(tip.Window()->IsShown());
     popup.Destroy();
+}
+
+// A tooltip is exactly as wide as its measured text: the image library must draw text no wider
+// than it measures it (it drew a long line 7 pixels wider, and the tooltip cut its end).
+TEST_F(Tooltip, TextIsDrawnNoWiderThanItIsMeasured)
+{
+    const wchar_t* text = L"A text too long for its place: the tooltip shows it whole, from the first word to the very "
+                          L"last one.";
+    IOvTextDrawing* drawing = GetImageTextDrawing();
+    for (unsigned flags : {unsigned(IOvTextDrawing::kNoMarkup), unsigned(IOvTextDrawing::kSingleLine)}) {
+        Canvas canvas(800, 30);
+        const SIZE measured = drawing->Measure(canvas.Dc(), text, 0, flags);
+        ASSERT_GT(measured.cx, 300);
+        drawing->Draw(canvas.Dc(), text, RECT{0, 0, 800, 30}, RGB(0, 0, 0), flags);
+        int right = -1;
+        for (int x = 0; x < 800; ++x)
+            for (int y = 0; y < 30; ++y)
+                if (GetRValue(canvas.At(x, y)) < 160) right = x;
+        EXPECT_LT(right, measured.cx) << flags;
+        EXPECT_GE(right, measured.cx - 4) << flags;
+    }
 }
 
 }  // namespace
