@@ -29,7 +29,7 @@ class ToolkitBars(PrefixTestCase):
                               "LogPixels", str(dpi), "REG_DWORD")
         shutil.copy(DEMO, os.path.join(self.dist, "Kestrel Deck"))
         self.demo = self.wine.spawn("C:\\dist\\Kestrel Deck\\OvToolkitDemo.exe", TITLE,
-                                    SKINS + skin if skin else "-", "bars")
+                                    SKINS + skin if skin else "-", "/bars")
         self.assertIsNotNone(self.wine.acc_wait(TITLE, "Tracks vertical", "scroll bar"), "the page did not show")
         self.addCleanup(self.finish)
 

@@ -4,11 +4,11 @@
 #include "Core/Text/OvStringFormat.h"
 #include "Tests/Support/TestButtonCtrl.h"
 #include "Toolkit/CMiddleScrollHelper.h"
-#include "Toolkit/OvControlTooltip.h"
 #include "Toolkit/OvLabelCtrl.h"
 #include "Toolkit/OvReportCtrlHeader.h"
 #include "Toolkit/OvScrollbar.h"
 #include "Toolkit/OvScrollbarStumpWnd.h"
+#include "Toolkit/OvStatic.h"
 
 #include <oleacc.h>
 
@@ -190,55 +190,6 @@ private:
     std::unique_ptr<CMiddleScrollHelper> middle_;
 };
 
-// One line of text cut with "..." at its width; its tooltip shows the whole text.
-class DemoCutText : public OvControlWnd {
-public:
-    explicit DemoCutText(const wchar_t* text) : tooltip_(this)
-    {
-        text_ = text;
-        const OvString whole = text_;
-        // The whole text is fetched on the tooltip's worker thread (a copy: nothing shared).
-        tooltip_.SetFetch([whole] { return whole; });
-    }
-    bool OnMouseMove(const OvMouseEvent&) override
-    {
-        tooltip_.SetActive(IsCut());
-        tooltip_.OnMouseMove();
-        return true;
-    }
-    bool OnLButtonDown(const OvMouseEvent&) override
-    {
-        tooltip_.Cancel();
-        return true;
-    }
-    void Paint(OvPaintContext& context) override
-    {
-        IOvTextDrawing* drawing = GetImageTextDrawing();
-        if (!drawing) return;
-        const RECT box = context.Bounds();
-        OvString shown = text_;
-        if (IsCut()) {
-            // As many characters as fit before the ellipsis.
-            int keep = text_.Length();
-            while (keep > 0 &&
-                   drawing->Measure(nullptr, text_.Left(keep) + L"...", 0, IOvTextDrawing::kSingleLine).cx > box.right)
-                --keep;
-            shown = text_.Left(keep) + L"...";
-        }
-        drawing->Draw(context.Dc(), shown, box, Colour(34, RGB(32, 32, 32)),
-                      IOvTextDrawing::kSingleLine | IOvTextDrawing::kVCentre | IOvTextDrawing::kNoMarkup);
-    }
-    long AccRole() const override { return ROLE_SYSTEM_STATICTEXT; }
-
-private:
-    bool IsCut() const
-    {
-        IOvTextDrawing* drawing = GetImageTextDrawing();
-        return drawing && drawing->Measure(nullptr, text_, 0, IOvTextDrawing::kSingleLine).cx > rect_.right - rect_.left;
-    }
-    OvControlTooltip tooltip_;
-};
-
 class DemoBarsPopup : public OvPopupWnd {
 public:
     explicit DemoBarsPopup(const wchar_t* title) : title_(title) {}
@@ -251,8 +202,11 @@ public:
         heading_ = Add(new OvLabelCtrl(L"<b>Scroll bars, header and tooltips</b>", 0));
         list_ = Add(new DemoListView(L"Tracks", 60, OvScrollbar::kShowWhenScrollable));
         shortList_ = Add(new DemoListView(L"Short list", 3, OvScrollbar::kAlwaysShown));
-        cut_ = Add(new DemoCutText(L"A text too long for its place: the tooltip shows it whole, from the "
-                                   L"first word to the very last one."));
+        // A static text cut by its place: its tooltip shows the whole text.
+        cut_ = Add(new OvStatic(L"A text too long for its place: the tooltip shows it whole, from the first word "
+                                L"to the very last one."));
+        cut_->SetLineCount(1);
+        cut_->SetStyleFlags(OvStatic::kFullTextTip);
         ok_ = Add(new TestButtonCtrl(L"OK"));
         cancel_ = Add(new TestButtonCtrl(L"Cancel"));
         for (TestButtonCtrl* button : {ok_, cancel_})
@@ -315,7 +269,7 @@ private:
     OvLabelCtrl* heading_ = nullptr;
     DemoListView* list_ = nullptr;
     DemoListView* shortList_ = nullptr;
-    DemoCutText* cut_ = nullptr;
+    OvStatic* cut_ = nullptr;
     TestButtonCtrl* ok_ = nullptr;
     TestButtonCtrl* cancel_ = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The toolkit demo's page of bars: a list with a column header, two scroll bars and the stump,
 // middle-button scrolling and the wheel; a short list whose bar is always shown but cannot move;
-// and a cut text whose tooltip shows the whole text (fetched on a worker thread).
+// and a cut static text whose tooltip shows the whole text.
 
 #include "Toolkit/OvPopupWnd.h"
 

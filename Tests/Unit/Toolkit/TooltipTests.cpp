@@ -6,6 +6,7 @@
 #include "Tests/Unit/Toolkit/ToolkitWindows.h"
 #include "Toolkit/OvAccessible.h"
 #include "Toolkit/OvControlTooltip.h"
+#include "Toolkit/OvStatic.h"
 #include "Toolkit/OvTooltipWnd.h"
 
 #include <oleacc.h>
@@ -310,6 +311,56 @@ TEST_F(Tooltip, TextIsDrawnNoWiderThanItIsMeasured)
         EXPECT_LT(right, measured.cx) << flags;
         EXPECT_GE(right, measured.cx - 4) << flags;
     }
+}
+
+// A static text with the full-text style (bit 8) shows its whole text in a tooltip while it is
+// cut; plain texts take no mouse input, so the static watches the pointer itself.
+TEST_F(Tooltip, ACutStaticTextShowsItsWholeTextAndAnUncutOneNone)
+{
+    const wchar_t* whole = L"A long text that does not fit into its narrow place at all";
+    TestPopup popup;
+    OvStatic* cut = nullptr;
+    OvStatic* fits = nullptr;
+    popup.onCreate = [&](TestPopup& p) {
+        for (OvStatic** control : {&cut, &fits}) {
+            *control = new OvStatic(control == &cut ? whole : L"Short");
+            (*control)->SetLineCount(1);
+            (*control)->SetStyleFlags(OvStatic::kFullTextTip);
+            (*control)->Create(&p, control == &cut ? RECT{20, 20, 120, 40} : RECT{20, 60, 220, 80});
+            p.AddChild(*control);
+        }
+    };
+    ASSERT_TRUE(popup.CreatePopup(nullptr, 320, 200, true, true));
+    PumpThroughServices();
+    UpdateWindow(popup.GetHandle());
+    EXPECT_TRUE(cut->IsCut());
+    EXPECT_FALSE(fits->IsCut());
+    ASSERT_NE(cut->Tooltip(), nullptr);
+    EXPECT_EQ(fits->Tooltip(), nullptr);
+
+    const RECT onScreen = cut->GetWindowRect();
+    MoveCursor(onScreen.left + 30, onScreen.top + 10);
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(PumpServicesUntil([&] { return cut->Tooltip()->Window() && cut->Tooltip()->Window()->IsShown(); }, 4000));
+    EXPECT_GE(GetTickCount() - start, 650u);
+    EXPECT_EQ(cut->Tooltip()->Window()->Body(), OvString(whole));
+
+    // Over the text that fits: the first one hides, and none appears.
+    const RECT other = fits->GetWindowRect();
+    MoveCursor(other.left + 10, other.top + 10);
+    ASSERT_TRUE(PumpServicesUntil([&] { return !cut->Tooltip()->Window()->IsShown(); }, 2000));
+    const DWORD wait = GetTickCount();
+    PumpServicesUntil([&] { return GetTickCount() - wait > 1200; }, 3000);
+    EXPECT_EQ(fits->Tooltip(), nullptr);
+    EXPECT_FALSE(cut->Tooltip()->Window()->IsShown());
+
+    // An own tooltip is shown although the text fits.
+    fits->SetTooltip(L"Its own tooltip");
+    ASSERT_NE(fits->Tooltip(), nullptr);
+    MoveCursor(other.left + 12, other.top + 10);
+    ASSERT_TRUE(PumpServicesUntil([&] { return fits->Tooltip()->Window() && fits->Tooltip()->Window()->IsShown(); }, 4000));
+    EXPECT_EQ(fits->Tooltip()->Window()->Body(), OvString(L"Its own tooltip"));
+    popup.Destroy();
 }
 
 }  // namespace
