@@ -12,6 +12,7 @@ OvControlTooltip::~OvControlTooltip()
 
 void OvControlTooltip::SetText(const wchar_t* body, const wchar_t* title)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     body_ = body;
     title_ = title;
     fetch_ = nullptr;
@@ -19,6 +20,7 @@ void OvControlTooltip::SetText(const wchar_t* body, const wchar_t* title)
 
 void OvControlTooltip::SetFetch(std::function<OvString()> fetch)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     fetch_ = std::move(fetch);
 }
 
@@ -53,6 +55,7 @@ bool OvControlTooltip::GetToolRect(POINT point, RECT& tool)
 
 int OvControlTooltip::GetTexts(const RECT&, OvString& title, OvString& body)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     if (fetch_) return kAskOnWorker;
     title = title_;
     body = body_;
@@ -61,8 +64,13 @@ int OvControlTooltip::GetTexts(const RECT&, OvString& title, OvString& body)
 
 bool OvControlTooltip::GetTextsOnWorker(const RECT&, OvString& title, OvString& body)
 {
-    if (!fetch_) return false;
-    body = fetch_();
-    title = title_;
+    std::function<OvString()> fetch;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        fetch = fetch_;
+        title = title_;
+    }
+    if (!fetch) return false;
+    body = fetch();
     return !body.IsEmpty();
 }

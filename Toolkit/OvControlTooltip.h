@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class OvTooltipWnd;
 class OvWnd;
@@ -46,6 +47,8 @@ public:
 
 private:
     OvWndPtr control_;
+    // The title and the fetch function are read on the worker thread as well.
+    std::mutex lock_;
     OvString title_;
     OvString body_;
     std::function<OvString()> fetch_;
