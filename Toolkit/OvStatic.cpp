@@ -1,5 +1,8 @@
 #include "Toolkit/OvStatic.h"
 
+#include "Toolkit/OvControlTooltip.h"
+#include "Toolkit/OvTooltipWnd.h"
+
 #include "Core/Base/MessageRequest.h"
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Text/OvLog.h"
@@ -235,6 +238,68 @@ void OvStatic::Paint(OvPaintContext& context)
     textRect_ = {left, std::max(top, static_cast<int>(box.top)), left + width, std::max(top, static_cast<int>(box.top)) + height};
 
     drawing->Draw(dc, text_, box, ColourFor(state), flags);
+    cut_ = measured.cx > boxWidth || measured.cy > boxHeight;
+    UpdateTooltip();
+}
+
+OvStatic::~OvStatic()
+{
+    // The tooltip window waits for its text thread; it goes before the control.
+    tip_.reset();
+}
+
+void OvStatic::SetTooltip(const wchar_t* text)
+{
+    tooltip_ = text;
+    if (IsCreated()) UpdateTooltip();
+}
+
+void OvStatic::UpdateTooltip()
+{
+    const OvString text = !tooltip_.IsEmpty() ? tooltip_
+                          : ((styleFlags_ & kFullTextTip) && cut_ ? WithoutMarkup(text_) : OvString());
+    if (text.IsEmpty()) {
+        if (tip_) tip_->SetActive(false);
+        if (polling_) KillTimer(kTooltipPollTimer);
+        polling_ = false;
+        return;
+    }
+    if (!tip_) tip_ = std::make_unique<OvControlTooltip>(this);
+    tip_->SetText(text);
+    tip_->SetDelay(static_cast<int>(tooltipDelayMs_));
+    tip_->SetActive(true);
+    if (!polling_) polling_ = SetTimer(kTooltipPollTimer, 100);
+}
+
+void OvStatic::PollTooltip()
+{
+    if (!tip_ || !tip_->IsActive() || !IsVisible(true)) return;
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    const RECT rect = GetWindowRect();
+    if (!PtInRect(&rect, cursor)) return;
+    // Only when this window is the one under the pointer, not one lying over it.
+    HWND host = GetHostHandle();
+    HWND under = WindowFromPoint(cursor);
+    if (!host || !under || (GetAncestor(under, GA_ROOT) != GetAncestor(host, GA_ROOT) &&
+                            !OvTooltipWnd::IsTooltipWindow(under)))
+        return;
+    tip_->OnMouseMove();
+}
+
+void OvStatic::OnTimer(UINT id)
+{
+    if (id == kTooltipPollTimer) {
+        PollTooltip();
+        return;
+    }
+    OvButtonBase::OnTimer(id);
+}
+
+bool OvStatic::OnLButtonDown(const OvMouseEvent& event)
+{
+    if (tip_) tip_->Cancel();
+    return OvButtonBase::OnLButtonDown(event);
 }
 
 long OvStatic::AccRole() const

@@ -7,6 +7,9 @@
 #include "Toolkit/OvButtonBase.h"
 
 #include <functional>
+#include <memory>
+
+class OvControlTooltip;
 
 class OvStatic : public OvButtonBase {
 public:
@@ -25,6 +28,10 @@ public:
     };
 
     explicit OvStatic(const wchar_t* text = L"", int kind = kPlain);
+    ~OvStatic() override;
+
+    // The tooltip's poll of the pointer (plain texts take no mouse input of their own).
+    static constexpr UINT kTooltipPollTimer = 5010;
 
     int GetKind() const { return kind_; }
     void SetKind(int kind);
@@ -36,14 +43,19 @@ public:
     void SetMinWidth(int width) { minWidth_ = width; }
     void SetLinkTarget(const wchar_t* target) { linkTarget_ = target; }
     const OvString& GetLinkTarget() const { return linkTarget_; }
-    void SetTooltip(const wchar_t* text) { tooltip_ = text; }
+    // A tooltip of its own (shown whether the text is cut or not); empty for none.
+    void SetTooltip(const wchar_t* text);
     const OvString& GetTooltip() const { return tooltip_; }
     // Text colours given by the owner (else standard colours 34, 35 and 36).
     void SetTextColour(COLORREF colour);
     void SetDisabledColour(COLORREF colour);
     void SetHoverColour(COLORREF colour);
-    // The text rectangle of the last drawing.
+    // The text rectangle of the last drawing, and whether the text did not fit its box then.
     const RECT& TextRect() const { return textRect_; }
+    bool IsCut() const { return cut_; }
+    // The tooltip: the own one, or with kFullTextTip the whole text while it is cut (none before
+    // it is needed).
+    OvControlTooltip* Tooltip() const { return tip_.get(); }
 
     // The size within maxWidth (no limit when <= 0).
     SIZE PreferredSize(int maxWidth = 0) const;
@@ -63,6 +75,8 @@ public:
     bool IsOnActivePart(int x, int y) const override;
     bool HitTest(int x, int y, UINT flags) const override;
     void Paint(OvPaintContext& context) override;
+    void OnTimer(UINT id) override;
+    bool OnLButtonDown(const OvMouseEvent& event) override;
     long AccRole() const override;
     OvString AccName() const override;
     OvString AccValue() const override;
@@ -71,6 +85,9 @@ public:
 
 private:
     COLORREF ColourFor(int state) const;
+    // Arms the tooltip for the text as last drawn (or disarms it).
+    void UpdateTooltip();
+    void PollTooltip();
 
     int kind_;
     UINT textFormat_ = 0;
@@ -87,4 +104,7 @@ private:
     UINT tooltipDelayMs_ = 750;
     int minWidth_ = 0;
     RECT textRect_ = {0, 0, 0, 0};
+    bool cut_ = false;
+    std::unique_ptr<OvControlTooltip> tip_;
+    bool polling_ = false;
 };

@@ -124,7 +124,16 @@ void TextDrawing::Draw(HDC dc, const wchar_t* text, const RECT& box, COLORREF co
         else if (flags & kRight) x = box.right - line.width;
         for (const Run& run : line.runs) {
             SelectObject(dc, Font(run.bold, flags));
-            ExtTextOutW(dc, x, y, ETO_CLIPPED, &box, run.text.c_str(), static_cast<UINT>(run.text.size()), nullptr);
+            // Drawn with the advances the measuring saw: left to itself the text can come out a
+            // few pixels wider than measured (and be cut by its box).
+            const int count = static_cast<int>(run.text.size());
+            std::vector<INT> partial(count), advances(count);
+            SIZE extent = {};
+            const bool exact = count > 0 && GetTextExtentExPointW(dc, run.text.c_str(), count, 0, nullptr,
+                                                                   partial.data(), &extent);
+            for (int i = 0; exact && i < count; ++i) advances[i] = partial[i] - (i > 0 ? partial[i - 1] : 0);
+            ExtTextOutW(dc, x, y, ETO_CLIPPED, &box, run.text.c_str(), static_cast<UINT>(count),
+                        exact ? advances.data() : nullptr);
             x += run.width;
         }
         y += lineHeight;

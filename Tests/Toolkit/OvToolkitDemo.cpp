@@ -4,15 +4,18 @@
 // every click to its standard output and exits with the popup's result (1 OK, 2 Cancel,
 // -1 closed).
 //
-//   OvToolkitDemo.exe [title [skin folder]] [/gallery]
+//   OvToolkitDemo.exe [title [skin folder]] [/gallery | /bars]
 //
-// With /gallery the popup shows every basic control in every visual state instead: buttons,
-// check boxes, radio buttons, statics, pictures, progress bars and the folder chooser, some
-// held in a state (hover, pressed, disabled) and the rest live for the mouse and the keys.
+// A skin folder of "-" loads none. With /gallery the popup shows every basic control in every
+// visual state instead: buttons, check boxes, radio buttons, statics, pictures, progress bars and
+// the folder chooser, some held in a state (hover, pressed, disabled) and the rest live for the
+// mouse and the keys. With /bars it shows scroll bars, the header bar, middle-button scrolling
+// and a tooltip (DemoBarsPopup).
 
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Tests/Support/TestButtonCtrl.h"
+#include "Tests/Toolkit/DemoBarsPopup.h"
 #include "Toolkit/OvButton.h"
 #include "Toolkit/OvCheckbox.h"
 #include "Toolkit/OvFilenameWnd.h"
@@ -375,12 +378,20 @@ OvString OwnFolder()
 
 int wmain(int argc, wchar_t** argv)
 {
+    // Sizes follow the screen's DPI (the installer's manifest declares the same).
+    using SetAware = BOOL(WINAPI*)();
+    if (auto setAware = reinterpret_cast<SetAware>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDPIAware"))))
+        setAware();
     OleInitialize(nullptr);
     bool gallery = false;
+    bool bars = false;
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i) {
         if (_wcsicmp(argv[i], L"/gallery") == 0)
             gallery = true;
+        else if (_wcsicmp(argv[i], L"/bars") == 0)
+            bars = true;
         else
             args.push_back(argv[i]);
     }
@@ -389,14 +400,16 @@ int wmain(int argc, wchar_t** argv)
         Say(L"cannot load the tools or image library from " + std::wstring(OwnFolder().c_str()));
         return 3;
     }
-    if (args.size() > 1) {
+    if (args.size() > 1 && args[1] != L"-") {
         IOvTools* tools = GetToolsInterface(false);
         IOvSkinService* skin = tools ? tools->GetSkin() : nullptr;
         Say(skin && skin->LoadSkin(args[1].c_str()) ? L"skin loaded" : L"skin not loaded");
     }
     const std::wstring title = !args.empty() ? args[0] : std::wstring(gallery ? L"Controls Gallery" : L"Toolkit Demo");
     int result = 0;
-    if (gallery) {
+    if (bars) {
+        result = RunDemoBarsPopup(title.c_str(), [](const wchar_t* line) { Say(line); });
+    } else if (gallery) {
         GalleryPopup popup(title.c_str());
         if (popup.CreatePopup(nullptr, 0, 0, true, true)) {
             popup.FocusFirst();
