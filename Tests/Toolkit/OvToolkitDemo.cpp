@@ -5,10 +5,12 @@
 // -1 closed).
 //
 //   OvToolkitDemo.exe [title [skin folder]]
+//   OvToolkitDemo.exe --edit [title]       the edit page (Tests/Toolkit/EditDemo.cpp)
 
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Tests/Support/TestButtonCtrl.h"
+#include "Tests/Toolkit/EditDemo.h"
 #include "Toolkit/OvLabelCtrl.h"
 #include "Toolkit/OvPopupWnd.h"
 
@@ -155,6 +157,12 @@ int wmain(int argc, wchar_t** argv)
     if (!LoadProductInformation(false, false) || !LoadImageLibrary(L"")) {
         Say(L"cannot load the tools or image library from " + std::wstring(OwnFolder().c_str()));
         return 3;
+    }
+    if (argc > 1 && std::wstring(argv[1]) == L"--edit") {
+        const int result = RunEditDemo(argc > 2 ? argv[2] : L"Edit Demo");
+        UnloadProductLibraries(true);
+        OleUninitialize();
+        return result;
     }
     if (argc > 2) {
         IOvTools* tools = GetToolsInterface(false);
