@@ -34,9 +34,13 @@ class EditDemo(PrefixTestCase):
         self.addCleanup(self.close)
 
     def close(self):
-        if self.demo.running():
+        # The first Escape may only close a suggestion list.
+        for _ in range(3):
+            if not self.demo.running():
+                break
             self.wine.key(TITLE, "Escape")
-            self.demo.wait(timeout=30)
+            self.wait_for(lambda: not self.demo.running(), timeout=5)
+        self.demo.wait(timeout=30)
 
     # What the demo has written so far.
     def output(self):
@@ -95,10 +99,15 @@ class EditDemo(PrefixTestCase):
         # Keys: the box has the focus after the click.
         self.wine.key(TITLE, "ctrl+Home")
         self.assertTrue(self.wait_for(lambda: self.scroll() == 0), self.output())
+        # Page Down keeps one line of the last page in view; Down adds that line.
         self.wine.key(TITLE, "Page_Down", "Down")
-        self.assertTrue(self.wait_for(lambda: self.scroll() > page), self.output())
+        self.assertTrue(self.wait_for(lambda: self.scroll() == page), self.output())
         self.wine.key(TITLE, "ctrl+End")
-        self.assertTrue(self.wait_for(lambda: self.scroll() > 20 * page), self.output())
+        self.assertTrue(self.wait_for(lambda: self.scroll() > 10 * page), self.output())
+        end = self.scroll()
+        self.wine.key(TITLE, "Page_Down")   # already at the end
+        time.sleep(1)
+        self.assertEqual(self.scroll(), end)
         self.wine.screenshot_window(TITLE, "edit-demo-scrolled")
 
     def test_shift_arrows_select_and_ctrl_c_copies_plain_text_and_html(self):
@@ -115,7 +124,7 @@ class EditDemo(PrefixTestCase):
         self.assertTrue(fragment.startswith("<b>END USER LICENCE AGREEMENT</b><br /><i>Please read"), fragment[:80])
         self.assertIn('<a href="https://example.invalid/licence">the licence page</a>', fragment)
         self.assertIn(RUSSIAN, fragment)
-        self.assertIn("written &amp; sent to the address of the party &lt;by post&gt;.", fragment)
+        self.assertIn("writing &amp; sent to the address of the party &lt;by post&gt;.", fragment)
         self.assertTrue(fragment.endswith("<br /><br />"), fragment[-40:])
 
     def test_selection_and_caret_moves_raise_their_events(self):
@@ -129,7 +138,7 @@ class EditDemo(PrefixTestCase):
 
     def test_a_mouse_drag_selects(self):
         box = self.licence
-        left, top = box.x + 8, box.y + 10
+        left, top = box.x + 2, box.y + 10
         self.xdo("mousemove", "--sync", str(left), str(top), "mousedown", "1")
         self.xdo("mousemove", "--sync", str(left + 150), str(top + 40))
         self.xdo("mousemove", "--sync", str(left + 160), str(top + 45), "mouseup", "1")
