@@ -4,12 +4,16 @@
 // every click to its standard output and exits with the popup's result (1 OK, 2 Cancel,
 // -1 closed).
 //
-//   OvToolkitDemo.exe [title [skin folder]]
+//   OvToolkitDemo.exe [title [skin folder [page]]]
 //   OvToolkitDemo.exe --edit [title]       the edit page (Tests/Toolkit/EditDemo.cpp)
+//
+// A skin folder of "-" loads none. The page "bars" shows scroll bars, the header bar and a
+// tooltip instead (DemoBarsPopup).
 
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Tests/Support/TestButtonCtrl.h"
+#include "Tests/Toolkit/DemoBarsPopup.h"
 #include "Tests/Toolkit/EditDemo.h"
 #include "Toolkit/OvLabelCtrl.h"
 #include "Toolkit/OvPopupWnd.h"
@@ -152,6 +156,11 @@ OvString OwnFolder()
 
 int wmain(int argc, wchar_t** argv)
 {
+    // Sizes follow the screen's DPI (the installer's manifest declares the same).
+    using SetAware = BOOL(WINAPI*)();
+    if (auto setAware = reinterpret_cast<SetAware>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDPIAware"))))
+        setAware();
     OleInitialize(nullptr);
     SetLibrariesFolder(OwnFolder());
     if (!LoadProductInformation(false, false) || !LoadImageLibrary(L"")) {
@@ -164,13 +173,15 @@ int wmain(int argc, wchar_t** argv)
         OleUninitialize();
         return result;
     }
-    if (argc > 2) {
+    if (argc > 2 && std::wstring(argv[2]) != L"-") {
         IOvTools* tools = GetToolsInterface(false);
         IOvSkinService* skin = tools ? tools->GetSkin() : nullptr;
         Say(skin && skin->LoadSkin(argv[2]) ? L"skin loaded" : L"skin not loaded");
     }
     int result = 0;
-    {
+    if (argc > 3 && std::wstring(argv[3]) == L"bars") {
+        result = RunDemoBarsPopup(argv[1], [](const wchar_t* line) { Say(line); });
+    } else {
         DemoPopup popup(argc > 1 ? argv[1] : L"Toolkit Demo");
         if (popup.CreatePopup(nullptr, 0, 0, true, true)) {
             popup.FocusFirst();
