@@ -5,6 +5,7 @@
 #include "Toolkit/OvCompositeWnd.h"
 #include "Toolkit/OvEditClipboard.h"
 #include "Toolkit/OvEditSuggestion.h"
+#include "Toolkit/OvScrollbar.h"
 #include "Toolkit/OvWndDeleteProbe.h"
 
 #include <oleacc.h>
@@ -61,6 +62,12 @@ OvEditCtrl* OvEditCtrl::Add(OvCompositeWnd* parent, const RECT& rect, const wcha
 bool OvEditCtrl::OnCreate()
 {
     layoutValid_ = false;
+    // The vertical bar: shown by the layout when the text is higher than the box.
+    bar_ = new OvScrollbar(true, this);
+    bar_->Create(this, RECT{0, 0, 0, 0});
+    AddChild(bar_);
+    bar_->SetMode(OvScrollbar::kAlwaysShown);
+    bar_->Show(false);
     return true;
 }
 
@@ -126,11 +133,54 @@ bool OvEditCtrl::ScrollBarShown()
     return barShown_;
 }
 
+int OvEditCtrl::ScrollBarWidth() const
+{
+    return bar_ ? bar_->Thickness() : Scale(16);
+}
+
 RECT OvEditCtrl::ScrollBarRect()
 {
     const RECT client = GetClientRect();
-    const int width = Scale(12);
-    return {client.right - 1 - width, client.top + 1, client.right - 1, client.bottom - 1};
+    return {client.right - 1 - ScrollBarWidth(), client.top + 1, client.right - 1, client.bottom - 1};
+}
+
+void OvEditCtrl::SyncScrollBar()
+{
+    if (!bar_) return;
+    const BarState state = {barShown_, ScrollBarRect(), std::max(0, format_.Height() - 1), PageHeight(), scrollY_,
+                            format_.DefaultLineHeight()};
+    if (barSynced_ && state.shown == barState_.shown && EqualRect(&state.rect, &barState_.rect) &&
+        state.maximum == barState_.maximum && state.page == barState_.page && state.position == barState_.position &&
+        state.line == barState_.line)
+        return;
+    barSynced_ = true;
+    barState_ = state;
+    if (barShown_) {
+        bar_->Move(state.rect);
+        bar_->SetScrollInfo(0, state.maximum, state.page, state.position);
+        bar_->SetLineSize(state.line);
+    }
+    bar_->Show(barShown_);
+}
+
+bool OvEditCtrl::OnVScroll(UINT, int position, HWND)
+{
+    // The bar moved by the user: its position is the first visible pixel row.
+    const int y = std::clamp(position, 0, ScrollMax());
+    if (y != scrollY_) {
+        scrollY_ = y;
+        barState_.position = y;
+        Invalidate();
+        FireCallbacks(kScrolled, static_cast<WPARAM>(y));
+    }
+    return true;
+}
+
+bool OvEditCtrl::OverScrollBar(int x, int y)
+{
+    const RECT bar = ScrollBarRect();
+    const POINT point = {x, y};
+    return ScrollBarShown() && PtInRect(&bar, point);
 }
 
 void OvEditCtrl::EnsureLayout()
@@ -150,10 +200,11 @@ void OvEditCtrl::EnsureLayout()
     format_.Layout(Tokens(), Characters(), std::max(1, full));
     if (format_.Height() > viewHeight) {
         barShown_ = true;
-        const int narrower = full - Scale(12) - indent / 2;
+        const int narrower = full - ScrollBarWidth() - indent / 2;
         format_.Layout(Tokens(), Characters(), std::max(1, narrower));
     }
     scrollY_ = std::clamp(scrollY_, 0, std::max(0, format_.Height() - viewHeight));
+    SyncScrollBar();
 }
 
 OvEditCtrlTextDrawFormat& OvEditCtrl::Format()
@@ -184,6 +235,10 @@ void OvEditCtrl::SetScrollPos(int y)
     y = std::clamp(y, 0, ScrollMax());
     if (y == scrollY_) return;
     scrollY_ = y;
+    if (bar_ && barShown_) {
+        bar_->SetPosition(y);
+        barState_.position = y;
+    }
     Invalidate();
     FireCallbacks(kScrolled, static_cast<WPARAM>(y));
 }
@@ -270,43 +325,8 @@ void OvEditCtrl::Paint(OvPaintContext& context)
         DeleteObject(brush);
     }
     RestoreDC(dc, saved);
-    if (barShown_) DrawScrollBar(dc);
+    SyncScrollBar();
     PaintChildren(context);
-}
-
-RECT OvEditCtrl::ScrollThumbRect()
-{
-    EnsureLayout();
-    const RECT bar = ScrollBarRect();
-    const int track = bar.bottom - bar.top;
-    const int content = std::max(1, format_.Height());
-    const int thumb = std::min(track, std::max(Scale(16), static_cast<int>(static_cast<long long>(track) * PageHeight() / content)));
-    const int range = std::max(1, ScrollMax());
-    const int top = bar.top + static_cast<int>(static_cast<long long>(track - thumb) * scrollY_ / range);
-    return {bar.left + 2, top, bar.right - 2, top + thumb};
-}
-
-void OvEditCtrl::DrawScrollBar(HDC dc)
-{
-    IOvTextDrawing* drawing = GetImageTextDrawing();
-    if (!drawing) return;
-    drawing->Fill(dc, ScrollBarRect(), RGB(236, 238, 242), 255);
-    drawing->Fill(dc, ScrollThumbRect(), thumbDragging_ ? RGB(112, 120, 136) : RGB(160, 168, 184), 255);
-}
-
-void OvEditCtrl::ScrollBarPress(int y)
-{
-    const RECT thumb = ScrollThumbRect();
-    if (y < thumb.top) {
-        ScrollBy(-PageHeight());
-    } else if (y >= thumb.bottom) {
-        ScrollBy(PageHeight());
-    } else {
-        thumbDragging_ = true;
-        thumbGrab_ = y - thumb.top;
-        SetCapture();
-        Invalidate();
-    }
 }
 
 // Caret
@@ -556,13 +576,7 @@ bool OvEditCtrl::OnLButtonDown(const OvMouseEvent& event)
 {
     if (GetMode() != kStatic) SetFocus();
     lastMouse_ = {event.x, event.y};
-    if (ScrollBarShown()) {
-        const RECT bar = ScrollBarRect();
-        if (PtInRect(&bar, lastMouse_)) {
-            ScrollBarPress(event.y);
-            return true;
-        }
-    }
+    if (OverScrollBar(event.x, event.y)) return true;   // the bar takes it
     const int position = PositionAt(event.x, event.y);
     pressPosition_ = position;
     dragMoved_ = false;
@@ -580,13 +594,6 @@ bool OvEditCtrl::OnLButtonDown(const OvMouseEvent& event)
 bool OvEditCtrl::OnMouseMove(const OvMouseEvent& event)
 {
     lastMouse_ = {event.x, event.y};
-    if (thumbDragging_) {
-        const RECT bar = ScrollBarRect();
-        const RECT thumb = ScrollThumbRect();
-        const int room = std::max(1, static_cast<int>((bar.bottom - bar.top) - (thumb.bottom - thumb.top)));
-        SetScrollPos(static_cast<int>(static_cast<long long>(event.y - bar.top - thumbGrab_) * ScrollMax() / room));
-        return true;
-    }
     if (dragging_) {
         const int position = PositionAt(event.x, event.y);
         if (position != pressPosition_) dragMoved_ = true;
@@ -594,8 +601,7 @@ bool OvEditCtrl::OnMouseMove(const OvMouseEvent& event)
         return true;
     }
     // The pointer: a hand over links, an I-beam over text (an arrow in a static control).
-    const RECT bar = ScrollBarRect();
-    if (barShown_ && PtInRect(&bar, lastMouse_)) {
+    if (OverScrollBar(event.x, event.y)) {
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     } else if (!LinkAt(event.x, event.y).IsEmpty() && !Editable()) {
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
@@ -607,12 +613,6 @@ bool OvEditCtrl::OnMouseMove(const OvMouseEvent& event)
 
 bool OvEditCtrl::OnLButtonUp(const OvMouseEvent& event)
 {
-    if (thumbDragging_) {
-        thumbDragging_ = false;
-        ReleaseCapture();
-        Invalidate();
-        return true;
-    }
     const bool wasDragging = dragging_;
     dragging_ = false;
     KillTimer(kDragTimer);
@@ -633,7 +633,6 @@ bool OvEditCtrl::OnLButtonUp(const OvMouseEvent& event)
 bool OvEditCtrl::OnCaptureChanged(HWND)
 {
     dragging_ = false;
-    thumbDragging_ = false;
     KillTimer(kDragTimer);
     return false;
 }
@@ -641,6 +640,7 @@ bool OvEditCtrl::OnCaptureChanged(HWND)
 bool OvEditCtrl::OnMouseWheel(const OvMouseEvent& event)
 {
     if (!IsMultiLine()) return false;
+    if (OverScrollBar(event.x, event.y)) return true;   // the bar scrolls and tells us
     UINT lines = 3;
     SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
     if (lines == WHEEL_PAGESCROLL) {

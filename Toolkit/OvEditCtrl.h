@@ -22,6 +22,7 @@
 #include <vector>
 
 class OvEditSuggestion;
+class OvScrollbar;
 
 class OvEditCtrl : public OvControlWnd, public OvEditCtrlData {
 public:
@@ -78,7 +79,7 @@ public:
     // Whether the vertical scroll bar is shown and its rectangle (client coordinates).
     bool ScrollBarShown();
     RECT ScrollBarRect();
-    RECT ScrollThumbRect();
+    OvScrollbar* ScrollBar() const { return bar_; }
     // The caret's rectangle in client coordinates.
     RECT CaretRect();
     // The layout (made when needed).
@@ -107,6 +108,7 @@ public:
     bool OnLButtonUp(const OvMouseEvent& event) override;
     bool OnMouseMove(const OvMouseEvent& event) override;
     bool OnMouseWheel(const OvMouseEvent& event) override;
+    bool OnVScroll(UINT code, int position, HWND bar) override;
     bool OnCaptureChanged(HWND newCapture) override;
     void OnLeftDoubleClick(int x, int y) override;
     void OnLeftTripleClick(int x, int y) override;
@@ -138,8 +140,10 @@ private:
     // The link target at a point, empty when none.
     OvString LinkAt(int x, int y);
     void RestartCaretBlink();
-    void DrawScrollBar(HDC dc);
-    void ScrollBarPress(int y);
+    int ScrollBarWidth() const;
+    // Gives the bar the layout's range, page and position (only when they changed).
+    void SyncScrollBar();
+    bool OverScrollBar(int x, int y);
     void UpdateSuggestions();
     bool Editable() const { return GetMode() == kEditable; }
 
@@ -155,8 +159,17 @@ private:
     bool dragMoved_ = false;
     int pressPosition_ = 0;
     POINT lastMouse_ = {0, 0};
-    bool thumbDragging_ = false;
-    int thumbGrab_ = 0;
+    OvScrollbar* bar_ = nullptr;
+    struct BarState {
+        bool shown;
+        RECT rect;
+        int maximum;
+        int page;
+        int position;
+        int line;
+    };
+    BarState barState_ = {};
+    bool barSynced_ = false;
     bool typing_ = false;
     OvString accName_;
     std::unique_ptr<OvEditSuggestion> suggestion_;

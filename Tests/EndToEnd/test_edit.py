@@ -90,12 +90,16 @@ class EditDemo(PrefixTestCase):
         wheeled = self.scroll()
         self.xdo("click", "--repeat", "2", "--delay", "150", "4")
         self.assertTrue(self.wait_for(lambda: self.scroll() == 0), self.output())
-        # A click on the bar's track below the thumb pages down, twice as far for two clicks.
-        self.wine.click(box.x + box.width - 7, box.y + box.height - 6)
+        # A click on the bar's track below the handle pages down, twice as far for two clicks; its
+        # lower arrow steps a line.
+        bar_x = box.x + box.width - 8
+        self.wine.click(bar_x, box.y + box.height - 40)
         self.assertTrue(self.wait_for(lambda: self.scroll() > wheeled), self.output())
         page = self.scroll()
-        self.wine.click(box.x + box.width - 7, box.y + box.height - 6)
+        self.wine.click(bar_x, box.y + box.height - 40)
         self.assertTrue(self.wait_for(lambda: self.scroll() == 2 * page), self.output())
+        self.wine.click(bar_x, box.y + box.height - 5)
+        self.assertTrue(self.wait_for(lambda: self.scroll() == 2 * page + wheeled // 6), self.output())
         # Keys: the box has the focus after the click.
         self.wine.key(TITLE, "ctrl+Home")
         self.assertTrue(self.wait_for(lambda: self.scroll() == 0), self.output())

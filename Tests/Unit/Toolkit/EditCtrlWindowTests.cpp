@@ -6,6 +6,7 @@
 #include "Tests/Unit/Toolkit/ToolkitWindows.h"
 #include "Toolkit/OvEditClipboard.h"
 #include "Toolkit/OvEditCtrl.h"
+#include "Toolkit/OvScrollbar.h"
 
 #include <oleacc.h>
 
@@ -104,11 +105,17 @@ TEST_F(EditCtrlWindow, KeysWheelAndScrollBarScroll)
     // reaches the end.
     const RECT bar = edit_->ScrollBarRect();
     const int x = (bar.left + bar.right) / 2;
+    const OvScrollRules::Geometry track = edit_->ScrollBar()->GetGeometry();
+    const int below = bar.top + track.trackStart + track.trackLength - 2;
+    Mouse(WM_LBUTTONDOWN, x, below, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, x, below);
+    EXPECT_EQ(edit_->ScrollPos(), edit_->PageHeight());
+    // The bar's arrow steps a line.
     Mouse(WM_LBUTTONDOWN, x, bar.bottom - 3, MK_LBUTTON);
     Mouse(WM_LBUTTONUP, x, bar.bottom - 3);
-    EXPECT_EQ(edit_->ScrollPos(), edit_->PageHeight());
-    const RECT thumb = edit_->ScrollThumbRect();
-    Mouse(WM_LBUTTONDOWN, x, (thumb.top + thumb.bottom) / 2, MK_LBUTTON);
+    EXPECT_EQ(edit_->ScrollPos(), edit_->PageHeight() + line);
+    const OvScrollRules::Geometry geometry = edit_->ScrollBar()->GetGeometry();
+    Mouse(WM_LBUTTONDOWN, x, bar.top + geometry.handleStart + geometry.handleLength / 2, MK_LBUTTON);
     Mouse(WM_MOUSEMOVE, x, bar.bottom + 50, MK_LBUTTON);
     Mouse(WM_LBUTTONUP, x, bar.bottom + 50);
     EXPECT_EQ(edit_->ScrollPos(), edit_->ScrollMax());
