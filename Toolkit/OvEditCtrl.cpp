@@ -85,6 +85,8 @@ void OvEditCtrl::SetText(const wchar_t* text, int format)
     if (SetTextAs(text, format)) {
         scrollY_ = 0;
         scrollX_ = 0;
+        // Typing continues an editable text; a read-only one is read from its start.
+        if (Editable()) SetSelection(TextLength(), TextLength());
     }
 }
 

@@ -49,7 +49,8 @@ public:
     // an owned child and sets its initial plain text.
     static OvEditCtrl* Add(OvCompositeWnd* parent, const RECT& rect, const wchar_t* text = L"");
 
-    // The text in a format (kPlain, kHtml); setting it resets the selection and the undo history.
+    // The text in a format (kPlain, kHtml); setting it clears the undo history and puts the caret
+    // at the end of an editable text, at the start of any other.
     void SetText(const wchar_t* text, int format);
     OvString GetText(int format) const { return GetTextAs(format); }
     void SetText(const wchar_t* text) override { SetText(text, kPlain); }
