@@ -5,7 +5,7 @@
 // -1 closed).
 //
 //   OvToolkitDemo.exe [title [skin folder [page]]] [/gallery]
-//   OvToolkitDemo.exe --edit [title]       the edit page (Tests/Toolkit/EditDemo.cpp)
+//   OvToolkitDemo.exe --edit [title [skin folder]]   the edit page (Tests/Toolkit/EditDemo.cpp)
 //
 // A skin folder of "-" loads none. The page "bars" shows scroll bars, the header bar and a
 // tooltip instead (DemoBarsPopup).
@@ -399,6 +399,11 @@ int wmain(int argc, wchar_t** argv)
         return 3;
     }
     if (!args.empty() && args[0] == L"--edit") {
+        if (args.size() > 2) {
+            IOvTools* tools = GetToolsInterface(false);
+            IOvSkinService* skin = tools ? tools->GetSkin() : nullptr;
+            Say(skin && skin->LoadSkin(args[2].c_str()) ? L"skin loaded" : L"skin not loaded");
+        }
         const int result = RunEditDemo(args.size() > 1 ? args[1].c_str() : L"Edit Demo");
         UnloadProductLibraries(true);
         OleUninitialize();
