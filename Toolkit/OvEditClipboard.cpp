@@ -1,5 +1,6 @@
 #include "Toolkit/OvEditClipboard.h"
 
+#include "Core/Text/OvLog.h"
 #include "Core/Text/OvStringEncoding.h"
 
 #include <cstdio>
@@ -85,14 +86,34 @@ bool OvEditClipboard::ReadHtmlBlock(const char* bytes, size_t size, OvString& fr
 
 namespace {
 
+// The system's text for an error code.
+OvString ErrorText(DWORD error)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    OvString text = length ? OvString(buffer, static_cast<int>(length)) : OvString();
+    if (buffer) LocalFree(buffer);
+    text.TrimRight();
+    return text;
+}
+
 bool SetData(UINT format, const void* data, size_t size)
 {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!memory) return false;
-    void* target = GlobalLock(memory);
+    void* target = memory ? GlobalLock(memory) : nullptr;
+    if (!target) {
+        const DWORD error = GetLastError();
+        OvLogReport(L"OvEditClipboard::Put", L"No memory for %d bytes: %s", static_cast<int>(size), ErrorText(error));
+        if (memory) GlobalFree(memory);
+        return false;
+    }
     std::memcpy(target, data, size);
     GlobalUnlock(memory);
     if (!SetClipboardData(format, memory)) {
+        const DWORD error = GetLastError();
+        OvLogReport(L"OvEditClipboard::Put", L"Format %d not placed on the clipboard: %s (%d)", static_cast<int>(format),
+                    ErrorText(error), static_cast<int>(error));
         GlobalFree(memory);
         return false;
     }
@@ -100,12 +121,14 @@ bool SetData(UINT format, const void* data, size_t size)
 }
 
 // Opens the clipboard, trying again for a moment while another program holds it.
-bool Open(HWND owner)
+bool Open(HWND owner, const wchar_t* scope)
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (OpenClipboard(owner)) return true;
         Sleep(20);
     }
+    const DWORD error = GetLastError();
+    OvLogReport(scope, L"The clipboard cannot be opened: %s (%d)", ErrorText(error), static_cast<int>(error));
     return false;
 }
 
@@ -113,7 +136,7 @@ bool Open(HWND owner)
 
 bool OvEditClipboard::Put(HWND owner, const wchar_t* plain, const wchar_t* html)
 {
-    if (!Open(owner)) return false;
+    if (!Open(owner, L"OvEditClipboard::Put")) return false;
     EmptyClipboard();
     const OvString text(plain);
     bool ok = SetData(CF_UNICODETEXT, text.c_str(), (static_cast<size_t>(text.Length()) + 1) * sizeof(wchar_t));
@@ -128,12 +151,13 @@ bool OvEditClipboard::Put(HWND owner, const wchar_t* plain, const wchar_t* html)
 bool OvEditClipboard::GetHtml(HWND owner, OvString& fragment)
 {
     fragment.Empty();
-    if (!IsClipboardFormatAvailable(HtmlFormat()) || !Open(owner)) return false;
+    if (!IsClipboardFormatAvailable(HtmlFormat()) || !Open(owner, L"OvEditClipboard::GetHtml")) return false;
     bool ok = false;
     if (HANDLE data = GetClipboardData(HtmlFormat())) {
         if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
             ok = ReadHtmlBlock(bytes, GlobalSize(data), fragment);
             GlobalUnlock(data);
+            if (!ok) OvLogWrite(L"OvEditClipboard::GetHtml", L"The clipboard's HTML Format block is not readable; plain text is used");
         }
     }
     CloseClipboard();
@@ -143,7 +167,7 @@ bool OvEditClipboard::GetHtml(HWND owner, OvString& fragment)
 bool OvEditClipboard::GetPlain(HWND owner, OvString& text)
 {
     text.Empty();
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !Open(owner)) return false;
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !Open(owner, L"OvEditClipboard::GetPlain")) return false;
     bool ok = false;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const wchar_t* chars = static_cast<const wchar_t*>(GlobalLock(data))) {

@@ -626,7 +626,7 @@ bool OvEditCtrl::OnLButtonUp(const OvMouseEvent& event)
             OvWndDeleteProbe probe(this);
             const bool handled = QueryCallbacks(kLinkClicked, 0, reinterpret_cast<LPARAM>(link.c_str()), result);
             if (probe.Fired()) return true;
-            if (!handled) OpenLink(link);
+            if (!handled || result == 0) OpenLink(link);   // a non-zero answer keeps it closed
         }
     }
     return true;

@@ -29,8 +29,8 @@ public:
     OV_WND_TYPE(OvEditCtrl, OvControlWnd)
 
     // Callback codes fired on the control: the text changed (first: 1 when typed), a link was
-    // clicked (a query: a handled query keeps the control from opening it; second: the target as
-    // const wchar_t*), a suggestion was taken (first: its index among the entries), the view
+    // clicked (a query: a non-zero answer keeps the control from opening it; second: the target
+    // as const wchar_t*), a suggestion was taken (first: its index among the entries), the view
     // scrolled (first: the new position).
     enum Event { kTextChanged = 1101, kLinkClicked = 1102, kSuggestionTaken = 1103, kScrolled = 1104 };
     // Context menu entries.

@@ -52,7 +52,9 @@ void OvSuggestion::NotifySearchEnded()
 
 void OvSuggestion::StopCategories()
 {
-    OvLogScope scope(L"OvSuggestion::StopCategories", false);
+    bool running = false;
+    for (auto& category : categories_) running = running || category->IsRunning();
+    OvLogScope scope(L"OvSuggestion::StopCategories", running);
     for (auto& category : categories_) category->RequestStop(true);
     for (auto& category : categories_) category->StopSearch();
 }
@@ -153,7 +155,7 @@ void OvSuggestion::FillAndPositionWindow()
         item.text = L"Searching...";
         items.push_back(item);
     }
-    OvLogScope scope(L"OvSuggestion::FillAndPositionWindow", false);
+    OvLogScope scope(L"OvSuggestion::FillAndPositionWindow");
     if (!any && !searching) {
         window_->Show(false);
         return;

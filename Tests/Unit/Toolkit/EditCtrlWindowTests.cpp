@@ -255,6 +255,51 @@ TEST_F(EditCtrlWindow, DrawsTheVisibleLinesAndTheSelection)
     for (int x = box.left; x < box.right; ++x) EXPECT_GT(GetRValue(canvas.At(x, box.bottom + 20)), 200);
 }
 
+TEST_F(EditCtrlWindow, AClickOnALinkAsksTheOwnerThenOpensItThroughTheOpener)
+{
+    edit_->SetHtml(true);
+    edit_->SetText(L"See <a href=\"https://example.invalid/terms\">the terms</a> now.", OvEditCtrl::kHtml);
+    std::vector<std::wstring> asked, opened;
+    bool handled = false;
+    edit_->OnQuery(OvEditCtrl::kLinkClicked, [&](WPARAM, LPARAM target) -> LRESULT {
+        asked.push_back(reinterpret_cast<const wchar_t*>(target));
+        return handled ? 1 : 0;
+    });
+    OvEditCtrl::SetLinkOpener([&](const wchar_t* target) {
+        opened.push_back(target);
+        return true;
+    });
+    const POINT link = PointOf(6);
+    const POINT plain = PointOf(1);
+    Mouse(WM_LBUTTONDOWN, plain.x, plain.y, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, plain.x, plain.y);
+    EXPECT_TRUE(asked.empty());
+    Mouse(WM_LBUTTONDOWN, link.x, link.y, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, link.x, link.y);
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"https://example.invalid/terms"});
+    EXPECT_EQ(opened, std::vector<std::wstring>{L"https://example.invalid/terms"});
+    // A drag that starts on the link selects instead; an owner that handles the query keeps
+    // the control from opening it.
+    Mouse(WM_LBUTTONDOWN, link.x, link.y, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, plain.x, plain.y, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, plain.x, plain.y);
+    EXPECT_EQ(asked.size(), 1u);
+    handled = true;
+    Mouse(WM_LBUTTONDOWN, link.x, link.y, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, link.x, link.y);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(opened.size(), 1u);
+    // In an editable box a plain click on a link places the caret.
+    edit_->SetMode(OvEditCtrl::kEditable);
+    Mouse(WM_LBUTTONDOWN, link.x, link.y, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, link.x, link.y);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_LE(edit_->SelectionStart(), 6);   // the caret, or the word when it made a double click
+    EXPECT_GE(edit_->SelectionEnd(), 6);
+    EXPECT_EQ(opened.size(), 1u);
+    OvEditCtrl::SetLinkOpener(nullptr);
+}
+
 TEST(EditCtrlCaret, BlinkRateComesFromTheUsersSettingWithinItsLimits)
 {
     HKEY key = nullptr;
