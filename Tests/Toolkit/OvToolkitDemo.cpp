@@ -5,6 +5,7 @@
 // -1 closed).
 //
 //   OvToolkitDemo.exe [title [skin folder]] [/gallery | /bars]
+//   OvToolkitDemo.exe --edit [title [skin folder]]   the edit page (Tests/Toolkit/EditDemo.cpp)
 //
 // A skin folder of "-" loads none. With /gallery the popup shows every basic control in every
 // visual state instead: buttons, check boxes, radio buttons, statics, pictures, progress bars and
@@ -16,6 +17,7 @@
 #include "Core/Runtime/OvProductPaths.h"
 #include "Tests/Support/TestButtonCtrl.h"
 #include "Tests/Toolkit/DemoBarsPopup.h"
+#include "Tests/Toolkit/EditDemo.h"
 #include "Toolkit/OvButton.h"
 #include "Toolkit/OvCheckbox.h"
 #include "Toolkit/OvFilenameWnd.h"
@@ -399,6 +401,17 @@ int wmain(int argc, wchar_t** argv)
     if (!LoadProductInformation(false, false) || !LoadImageLibrary(L"")) {
         Say(L"cannot load the tools or image library from " + std::wstring(OwnFolder().c_str()));
         return 3;
+    }
+    if (!args.empty() && args[0] == L"--edit") {
+        if (args.size() > 2) {
+            IOvTools* tools = GetToolsInterface(false);
+            IOvSkinService* skin = tools ? tools->GetSkin() : nullptr;
+            Say(skin && skin->LoadSkin(args[2].c_str()) ? L"skin loaded" : L"skin not loaded");
+        }
+        const int result = RunEditDemo(args.size() > 1 ? args[1].c_str() : L"Edit Demo");
+        UnloadProductLibraries(true);
+        OleUninitialize();
+        return result;
     }
     if (args.size() > 1 && args[1] != L"-") {
         IOvTools* tools = GetToolsInterface(false);
