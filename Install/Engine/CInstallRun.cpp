@@ -274,8 +274,20 @@ void CInstallRun::Run(IInstallRunPage& page)
     page.PumpMessages();
 
     WriteUninstallEntry();
+    LogDeferredWork();
     scope.SetResult(1);
     page.NextStage();
+}
+
+void CInstallRun::LogDeferredWork()
+{
+    OvLogWrite(kScope, OvFormat(L"Left for later: files deferred %d, shell extension copied %d, %d file operations, "
+                                L"%d registrations",
+                                static_cast<int64_t>(config_.filesDeferred), static_cast<int64_t>(config_.shellExtensionCopied),
+                                static_cast<int64_t>(config_.deferredFileOperations.GetCount()),
+                                static_cast<int64_t>(config_.deferredRegistrations.GetCount())));
+    for (const OvString& entry : config_.deferredFileOperations) OvLogWrite(kScope, L"Deferred file operation: " + entry);
+    for (const OvString& entry : config_.deferredRegistrations) OvLogWrite(kScope, L"Deferred registration: " + entry);
 }
 
 void CInstallRun::CleanInstallDirectory()

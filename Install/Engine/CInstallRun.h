@@ -56,6 +56,7 @@ private:
     void StopServerEdition();
     void RegisterPending(IInstallRunPage& page);
     void Abandon(IInstallRunPage& page, const FileCopyFailure& failure);
+    void LogDeferredWork();
     OvString SystemFolder() const;
     OvString FontFolder() const;
     bool IsServerEdition() const;

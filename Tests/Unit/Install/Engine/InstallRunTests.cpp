@@ -378,3 +378,30 @@ TEST_F(InstallRun, ComponentIsRegisteredInItsInstalledPlace)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstallRun, UnderWow64SystemFilesGoToBothSystemFolders)
+{
+    // Here both passes meet the same folder: the second finds the first one's files in place.
+    run_->Copier().SetWow64(true);
+    LogReader log;
+    run_->Run(page_);
+    ASSERT_EQ(page_.events.back(), L"next");
+
+    const std::vector<OvString> run = log.Texts(L"CInstallRun::Run");
+    ASSERT_TRUE(AnyLineHas(run, L"System files: native pass (redirection off)"));
+    ASSERT_TRUE(AnyLineHas(run, L"System files: 32-bit pass (redirection on)"));
+    int audio = 0, helper = 0;
+    OvString second;
+    for (const OvString& line : log.Texts(L"CFileCopier::CopyInstallFile")) {
+        if (line.Find(system_ + L"OvAudioCodecs.dll\"") >= 0 && ++audio == 2) second = line;
+        if (line.Find(system_ + L"OvSystemHelper.dll\"") >= 0) ++helper;
+    }
+    EXPECT_EQ(audio, 2);
+    EXPECT_TRUE(second.EndsWith(L"kept: installed file has the same version")) << second.c_str();
+    EXPECT_EQ(helper, 2);   // always overwritten, in each pass
+    EXPECT_NE(GetFileAttributesW(install_ + L"x64"), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
