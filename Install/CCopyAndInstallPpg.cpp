@@ -102,7 +102,8 @@ void CCopyAndInstallPpg::ShowPicture(int number)
 
 void CCopyAndInstallPpg::NextStage()
 {
-    const int stage = StageAfter(stage_, IsInstalledVersionNotOlder());
+    // Asked only before the install run: the test reads the installed program's version.
+    const int stage = StageAfter(stage_, stage_ == kInstallRun && IsInstalledVersionNotOlder());
     if (stage != stage_) {
         OvLogWrite(kScope, L"The installed version is not older and downgrades are not allowed: nothing is installed");
         InstallConfig().downgradeRefused = true;
