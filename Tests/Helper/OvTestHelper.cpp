@@ -2,6 +2,8 @@
 // presses buttons, posts messages and waits for windows to close. Prints UTF-8 on stdout.
 //
 //   hold-mutex NAME SECONDS              create and hold the mutex, print "held <error>"
+//   hold-file PATH SECONDS               open the file without sharing and hold it, print
+//                                        "held" or "failed <error>"
 //   process-block                        print the install folder in this process's information block
 //   find-window [--title T] [--class C] [--timeout MS]      print the window handle
 //   window-texts [--title T] [--class C] [--timeout MS]     print the window's and its controls' texts
@@ -135,6 +137,19 @@ int HoldMutex(const std::wstring& name, int seconds)
     Print(L"held " + std::to_wstring(GetLastError()));
     Sleep(static_cast<DWORD>(seconds) * 1000);
     if (mutex) CloseHandle(mutex);
+    return 0;
+}
+
+int HoldFile(const std::wstring& path, int seconds)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Print(L"failed " + std::to_wstring(GetLastError()));
+        return 1;
+    }
+    Print(L"held");
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    CloseHandle(file);
     return 0;
 }
 
@@ -387,6 +402,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"hold-mutex") return argc >= 4 ? HoldMutex(argv[2], _wtoi(argv[3])) : 2;
     if (command == L"process-block") return PrintProcessBlock();
     if (command == L"clipboard") return PrintClipboard();
+    if (command == L"hold-file") return argc >= 4 ? HoldFile(argv[2], _wtoi(argv[3])) : 2;
 
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) options.values[argv[i]] = argv[i + 1];
