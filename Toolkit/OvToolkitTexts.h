@@ -11,3 +11,9 @@ inline constexpr wchar_t kToolkitTextCantOpenLink[] = L"Can't open link:\r\n\r\n
 inline constexpr wchar_t kToolkitCaptionBrowse[] = L"Browse";
 inline constexpr wchar_t kToolkitTitleSelectPath[] = L"Select Path";
 inline constexpr wchar_t kToolkitTitleSelectFilename[] = L"Select Filename";
+
+// The wizard's button bar
+inline constexpr wchar_t kToolkitCaptionBack[] = L"< Back";
+inline constexpr wchar_t kToolkitCaptionNext[] = L"Next >";
+inline constexpr wchar_t kToolkitCaptionFinish[] = L"Finish";
+inline constexpr wchar_t kToolkitCaptionCancel[] = L"Cancel";
