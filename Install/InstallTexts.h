@@ -95,7 +95,6 @@ inline constexpr wchar_t kStatusInstallingSystemFiles[] = L"Installing system fi
 inline constexpr wchar_t kStatusInstallingProgramFiles[] = L"Installing %s program files...";
 inline constexpr wchar_t kStatusRegistering[] = L"Registering program files...";
 inline constexpr wchar_t kStatusCreatingRegistrySettings[] = L"Creating registry settings...";
-inline constexpr wchar_t kTitleError[] = L"Error";
 inline constexpr wchar_t kTextNoSystemPath[] = L"The install wizard can not obtain the Windows system path. System files will not be installed.";
 inline constexpr wchar_t kTextNoFontPath[] = L"The install wizard can not obtain the system font path. Custom fonts will not be installed.";
 // Install run: a file that could neither be copied nor left for the restart
