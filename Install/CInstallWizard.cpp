@@ -8,6 +8,7 @@
 #include "Install/CSelectPathPpg.h"
 #include "Install/CSetupTypeCustomPpg.h"
 #include "Install/CSetupTypePpg.h"
+#include "Install/CShortcutsPpg.h"
 #include "Install/CStandInPpg.h"
 #include "Install/InstallTexts.h"
 #include "Install/MessageBoxes.h"
@@ -24,7 +25,7 @@ CInstallWizard::CInstallWizard()
     Add(std::make_unique<CSelectPathPpg>());
     Add(CStandInPpg::CopyAndInstall());
     if (associations) Add(CStandInPpg::FileAssociations());
-    Add(CStandInPpg::Shortcuts());
+    Add(std::make_unique<CShortcutsPpg>());
     Add(CStandInPpg::Finish());
 }
 

@@ -149,6 +149,7 @@ inline constexpr wchar_t kTextRootOfDrive[] = L"%s can not be installed to the r
 inline constexpr wchar_t kTextInWindowsFolder[] = L"%s can not be installed in the Windows folder.\r\n\r\n";
 inline constexpr wchar_t kTextPreExistingProgram[] = L"%s can not be installed where a pre-existing program is installed.\r\n\r\n";
 inline constexpr wchar_t kTextEnterNewFolder[] = L"Please enter a new destination folder.";
+inline constexpr wchar_t kTitleError[] = L"Error";
 inline constexpr wchar_t kTextFailedToCreateDirectory[] = L"Failed to create %s directory.";
 inline constexpr wchar_t kTitleInsufficientDiskSpace[] = L"Insufficient Disk Space";
 inline constexpr wchar_t kTextNotEnoughSpace[] = L"There is not enough free space on this drive to install %s.\r\n\r\n";
@@ -164,3 +165,11 @@ inline constexpr wchar_t kTextStandInShortcutsDescription[] = L"Please select wh
 inline constexpr wchar_t kTextStandInFinishSubtitle[] = L"Install Complete";
 inline constexpr wchar_t kTextStandInFinishDescription[] = L"Thank you for installing ";
 inline constexpr wchar_t kTextStandInNotInBuild[] = L"This step is not part of this build of the Install Wizard.";
+
+// Wizard: shortcuts page
+inline constexpr wchar_t kTextShortcutsSubtitle[] = L"Create Shortcuts";
+inline constexpr wchar_t kTextShortcutsDescription[] = L"Please select which shortcuts you would like to create.";
+inline constexpr wchar_t kTextShortcutsPrompt[] = L"Install Wizard is now ready to install shortcuts. Please select from the following options";
+inline constexpr wchar_t kTextCreateStartMenuShortcuts[] = L"Create Start Menu shortcuts";
+inline constexpr wchar_t kTextCreateDesktopShortcut[] = L"Create a desktop shortcut";
+inline constexpr wchar_t kTextCreateQuickLaunchShortcut[] = L"Create a Quick Launch shortcut";

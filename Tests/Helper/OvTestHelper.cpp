@@ -15,6 +15,8 @@
 //                                        32-bit code, which a Unix exit status would cut to 8 bits)
 //   load-library NAME                    LoadLibraryW(NAME), print "loaded <path>" or "failed <error>"
 //   load-library-restricted NAME         the same after SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)
+//   shell-link PATH                      load the link through IShellLinkW: target=, arguments=, folder=,
+//                                        icon=, icon-index=, description= lines
 // Accessible objects of a window (windowless controls included), also with --hwnd HEX:
 //   acc-tree                             one line per object: depth, role, name, value, states, x,y,w,h
 //   acc-get --name N [--role R]          the line of the first object with that name (and role)
@@ -26,6 +28,7 @@
 
 #include "Core/Runtime/OvProcessInfo.h"
 #include "Tests/Helper/AccessibleTree.h"
+#include "Tests/Helper/ShellLinkReader.h"
 
 #include <windows.h>
 
@@ -358,6 +361,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"run") return argc >= 3 ? RunAndWait(argc, argv) : 2;
     if (command == L"load-library") return argc >= 3 ? LoadNamedLibrary(argv[2], false) : 2;
     if (command == L"load-library-restricted") return argc >= 3 ? LoadNamedLibrary(argv[2], true) : 2;
+    if (command == L"shell-link") return argc >= 3 ? PrintShellLink(argv[2]) : 2;
     if (command == L"hold-mutex") return argc >= 4 ? HoldMutex(argv[2], _wtoi(argv[3])) : 2;
     if (command == L"process-block") return PrintProcessBlock();
     if (command == L"hold-file") return argc >= 4 ? HoldFile(argv[2], _wtoi(argv[3])) : 2;
