@@ -98,7 +98,11 @@ bool CInstallApp::Startup()
     auto wizard = std::make_unique<CInstallWizard>();
     CInstallWizard::Result result = wizard->RunModal(nullptr);
     wizard.reset();
-    if (result == CInstallWizard::kFinished)
+    if (result == CInstallWizard::kFinished && InstallConfig().restartStarted)
+        ExitWith(kExitRestartStarted, L"the wizard ran to its end and started the restart");
+    else if (result == CInstallWizard::kFinished && InstallConfig().restartRequired)
+        ExitWith(kExitRestartRequired, L"the wizard ran to its end; work waits for a restart that was not made");
+    else if (result == CInstallWizard::kFinished)
         ExitWith(kExitSuccess, L"the wizard ran to its end");
     else
         ExitWith(kExitCancelled, L"the wizard was cancelled");

@@ -29,6 +29,9 @@ struct InstallConfiguration {
     OvStringArray otherInstallFolders;
     OvStringArray deferredFileOperations;
     OvStringArray deferredRegistrations;
+    // The completion's outcome (for the exit code): a restart is needed; the restart was started.
+    bool restartRequired = false;
+    bool restartStarted = false;
 };
 
 // The process's record.

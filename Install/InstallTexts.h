@@ -84,3 +84,17 @@ inline constexpr wchar_t kTextSse2Required[] = L"%s requires SSE2 capabilities t
 inline constexpr wchar_t kTitleOsNotSupported[] = L"Operating System Not Supported";
 inline constexpr wchar_t kTextOsNotSupported[] = L"The %s Install Wizard can not run on this version of Microsoft Windows.\r\n\r\n";
 inline constexpr wchar_t kTextOsRequired[] = L"%s requires Windows 2000 or later.  Setup will now abort.";
+
+// Completion: restart confirmation
+inline constexpr wchar_t kTitleConfirmRestart[] = L"Confirm Restart";
+inline constexpr wchar_t kTextSaveYourWork[] = L"Please save your work and close any open programs.\r\n\r\n";
+inline constexpr wchar_t kTextClickRestart[] = L"Then click 'Restart' to restart your computer and finish installation.";
+inline constexpr wchar_t kButtonRestart[] = L"Restart";
+
+// Finish page
+inline constexpr wchar_t kTitleInstallComplete[] = L"Install Complete";
+inline constexpr wchar_t kTextThankYouForInstalling[] = L"Thank you for installing ";
+inline constexpr wchar_t kTextInstallSucceeded[] = L"Installation successfully completed.";
+inline constexpr wchar_t kTextMustRestart[] = L"Install Wizard could not copy all files.  Windows must be restarted to complete setup.";
+inline constexpr wchar_t kCheckRestartNow[] = L"Restart Windows now";
+inline constexpr wchar_t kCheckRunProgramNow[] = L"Run installed program now";
