@@ -27,8 +27,30 @@ struct InstallConfiguration {
     OvString distributorId;
     OvString installXmlPath;   // the Install.xml read, "" when there was none
     OvStringArray otherInstallFolders;
+    // Copy results, filled by the file copy and read by the finish page and the completion at
+    // the next logon. deferredFileOperations: "<staged copy>|<destination>" (moved into place by
+    // the completion) or "_DELETEFILE|<path>"; deferredRegistrations: "_REGISTERFILE|<path>".
     OvStringArray deferredFileOperations;
     OvStringArray deferredRegistrations;
+
+    // The outcome of the installation stages: a failed step (the installation is incomplete;
+    // installFailure says what failed, for the log and the exit code), and the downgrade refusal
+    // of the copy page (nothing was copied over a newer or equal installed version).
+    bool installFailed = false;
+    OvString installFailure;
+    bool downgradeRefused = false;
+
+    // Anything left for the restart or for the completion at the next logon.
+    bool HasDeferredWork() const
+    {
+        return filesDeferred || !shellExtensionCopied || deferredFileOperations.GetCount() > 0 ||
+               deferredRegistrations.GetCount() > 0;
+    }
+    // The staged moves ("<staged copy>|<destination>" and "_DELETEFILE|<path>"), in order.
+    const OvStringArray& DeferredFileOperations() const { return deferredFileOperations; }
+    // The registrations waiting for their files ("_REGISTERFILE|<path>"), in order.
+    const OvStringArray& DeferredRegistrations() const { return deferredRegistrations; }
+
     // The completion's outcome (for the exit code): a restart is needed; the restart was started.
     bool restartRequired = false;
     bool restartStarted = false;

@@ -15,6 +15,24 @@ add_custom_command(
   VERBATIM)
 add_custom_target(skins DEPENDS "${OV_SKINS}/Standard View/main.xml")
 
+# The promotional pictures of the copy page and the product's font, made by scripts.
+set(OV_PROMO ${CMAKE_BINARY_DIR}/promo)
+add_custom_command(
+  OUTPUT "${OV_PROMO}/Promo1 - English.png"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${OV_PROMO}"
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/make-promo.py "${OV_PROMO}" 3 English
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-promo.py
+  COMMENT "Drawing the promotional pictures"
+  VERBATIM)
+set(OV_SAMPLE_FONT ${CMAKE_BINARY_DIR}/fonts/AuroraSans.ttf)
+add_custom_command(
+  OUTPUT ${OV_SAMPLE_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/make-test-font.py /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ${OV_SAMPLE_FONT} Aurora
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-test-font.py
+  VERBATIM)
+add_custom_target(sample-media DEPENDS "${OV_PROMO}/Promo1 - English.png" ${OV_SAMPLE_FONT})
+
 add_custom_target(sample-dist ALL
   COMMAND ${CMAKE_COMMAND}
     -DDIST=${OV_SAMPLE_DIST}
@@ -30,7 +48,13 @@ add_custom_target(sample-dist ALL
     -DPACKAGE_INSTALLER=$<TARGET_FILE:PackageInstaller>
     -DSERVICE=$<TARGET_FILE:OvService>
     -DCRASH_HANDLER=$<TARGET_FILE:OvCrashHandler>
+    -DCOMPONENT=$<TARGET_FILE:OvMediaComponent>
+    "-DCHECK_VERSION=$<TARGET_FILE:OvAudioCodecs>;$<TARGET_FILE:OvVideoCodecs>"
+    -DALWAYS_OVERWRITE=$<TARGET_FILE:OvSystemHelper>
+    -DPROMO=${OV_PROMO}
+    -DFONT=${OV_SAMPLE_FONT}
     -P ${PROJECT_SOURCE_DIR}/cmake/AssembleDistribution.cmake
   DEPENDS skins Setup SetupWizard OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher PackageInstaller OvService OvCrashHandler
+          sample-media OvMediaComponent OvAudioCodecs OvVideoCodecs OvSystemHelper
   COMMENT "Assembling the sample distribution"
   VERBATIM)

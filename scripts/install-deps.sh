@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the demo and the tests need.
 # Idempotent: does nothing when everything is present.
+# With --bench also what the benchmarks' baselines need (makensis of Debian's nsis, bc).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   wine wine32:i386 fonts-wine fonts-dejavu-core
   xvfb xauth xdotool imagemagick
 )
+if [ "${1:-}" = --bench ]; then packages+=(nsis bc); fi
 
 missing=()
 for p in "${packages[@]}"; do

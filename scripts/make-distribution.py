@@ -4,13 +4,19 @@ nested folders, a few system files and fonts, optionally on top of a built distr
 
     make-distribution.py OUT [--mb 300] [--files 3000] [--seed 1]
                              [--base build/sample-dist] [--versioned DIR] [--font FILE]
+                             [--promo COUNT] [--promo-ms MS]
 
 The same arguments give byte-identical trees. File sizes are mostly small (log-uniform
 1 KiB..256 KiB) with 3% large ones (1..16 MiB), scaled to exactly MB MiB in total; half the
 files are low-entropy (compressible), the rest random. --base copies a built distribution
 (Setup.exe, the tools library, ...) first; --versioned copies the given folder's libraries
 (files with version resources) into "System\\Check Version\\" and "System\\Always Overwrite\\";
---font copies a font into "Fonts\\". Generated files never take the names of the product's
+--font copies a font into "Fonts\\"; --promo draws COUNT promotional pictures into "Setup\\"
+(scripts/make-promo.py) and, with --promo-ms, sets the product description's PromoCount and
+PromoMinimumMilliseconds in "Kestrel Deck\\ProductInfo.ini" (when there is one). With --base
+build/sample-dist the result is the sample product (program files in subfolders, the registrable
+component, system files with version resources, the font, the pictures) grown by the generated
+program files. Generated files never take the names of the product's
 run-time libraries, which the installer copies on its own.
 """
 import argparse
@@ -18,6 +24,7 @@ import math
 import os
 import random
 import shutil
+import subprocess
 import sys
 
 EXTENSIONS = [".dat", ".xml", ".png", ".txt", ".bin", ".lng", ".ini", ".cfg"]
@@ -58,6 +65,33 @@ def write_file(path, size, rng, low_entropy):
             left -= n
 
 
+def set_installer_values(path, values):
+    """Sets Name=Value lines of the [Installer] section of a product description."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    out, section, done = [], None, set()
+    for line in lines:
+        stripped = line.strip()
+        if stripped.startswith("["):
+            if section == "installer":
+                out.extend("%s=%s" % (k, v) for k, v in values.items() if k not in done)
+                done.update(values)
+            section = stripped.strip("[]").lower()
+        elif section == "installer" and "=" in stripped and stripped.split("=", 1)[0].strip() in values:
+            key = stripped.split("=", 1)[0].strip()
+            out.append("%s=%s" % (key, values[key]))
+            done.add(key)
+            continue
+        out.append(line)
+    if section == "installer":
+        out.extend("%s=%s" % (k, v) for k, v in values.items() if k not in done)
+    elif len(done) < len(values):
+        out.append("[Installer]")
+        out.extend("%s=%s" % (k, v) for k, v in values.items() if k not in done)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("out")
@@ -67,6 +101,8 @@ def main():
     parser.add_argument("--base", help="a built distribution copied first")
     parser.add_argument("--versioned", help="a folder of libraries with version resources")
     parser.add_argument("--font", help="a font file for Fonts\\")
+    parser.add_argument("--promo", type=int, help="draw this many promotional pictures into Setup\\")
+    parser.add_argument("--promo-ms", type=int, help="the minimum time the pictures are shown, in ms")
     args = parser.parse_args()
 
     if os.path.exists(args.out):
@@ -91,6 +127,14 @@ def main():
     if args.font:
         os.makedirs(os.path.join(args.out, "Fonts"), exist_ok=True)
         shutil.copyfile(args.font, os.path.join(args.out, "Fonts", os.path.basename(args.font)))
+
+    if args.promo:
+        subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "make-promo.py"),
+                        os.path.join(args.out, "Setup"), str(args.promo)], check=True)
+    description = os.path.join(program, "ProductInfo.ini")
+    if args.promo_ms and os.path.exists(description):
+        set_installer_values(description, {"PromoCount": str(args.promo or 1),
+                                           "PromoMinimumMilliseconds": str(args.promo_ms)})
 
     print("distribution: %d MiB in %d program files under %s (seed %s)" % (args.mb, args.files, args.out, args.seed),
           file=sys.stderr)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes a TrueType font with a face name of its own for font-registration tests:
-    make-test-font.py SOURCE.ttf TARGET.ttf
-The source's names are changed in place, "DejaVu" becoming "OvCopy" (same length, so no offset
+    make-test-font.py SOURCE.ttf TARGET.ttf [NEWNAME]
+The source's names are changed in place, "DejaVu" becoming "OvCopy" or NEWNAME (six letters: same length, so no offset
 moves), as the font's licence asks of a modified copy. A system that already knows the source
 face then still sees a new one."""
 import struct
@@ -13,7 +13,12 @@ FACE_NAMES = {1, 3, 4, 6, 16, 21}
 
 
 def main():
+    global NEW
     source, target = sys.argv[1], sys.argv[2]
+    if len(sys.argv) > 3:
+        NEW = sys.argv[3]
+        if len(NEW) != len(OLD):
+            sys.exit("make-test-font.py: the new name must have %d letters" % len(OLD))
     data = bytearray(open(source, "rb").read())
     num_tables = struct.unpack_from(">H", data, 4)[0]
     for i in range(num_tables):

@@ -308,6 +308,20 @@ class WinePrefix:
             time.sleep(0.1)
         raise AssertionError("the helper did not take the mutex")
 
+    def hold_file(self, windows_path, seconds=60):
+        """Starts the helper holding the file open without sharing and waits until it holds it."""
+        process = self.spawn(HELPER, "hold-file", windows_path, str(seconds))
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            with open(process._out.name, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            if text.startswith("held"):
+                return process
+            if text.startswith("failed"):
+                raise AssertionError(f"the helper could not open {windows_path}: {text.strip()}")
+            time.sleep(0.1)
+        raise AssertionError("the helper did not open the file")
+
     def window_texts(self, title, timeout_ms=30000):
         """The window's title and its controls' texts, or None when no such window appeared."""
         result = self.helper("window-texts", "--title", title, "--timeout", str(timeout_ms))

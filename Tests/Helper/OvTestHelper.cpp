@@ -2,6 +2,8 @@
 // presses buttons, posts messages and waits for windows to close. Prints UTF-8 on stdout.
 //
 //   hold-mutex NAME SECONDS              create and hold the mutex, print "held <error>"
+//   hold-file PATH SECONDS               open the file without sharing and hold it, print
+//                                        "held" or "failed <error>"
 //   logon                                the shell's part of a logon: for each HKEY_CURRENT_USER RunOnce
 //                                        value, delete it, run its command line and wait; one line each:
 //                                        "ran <name>\t<command>\texit <code>" (or "failed <error>")
@@ -133,6 +135,19 @@ int HoldMutex(const std::wstring& name, int seconds)
     Print(L"held " + std::to_wstring(GetLastError()));
     Sleep(static_cast<DWORD>(seconds) * 1000);
     if (mutex) CloseHandle(mutex);
+    return 0;
+}
+
+int HoldFile(const std::wstring& path, int seconds)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Print(L"failed " + std::to_wstring(GetLastError()));
+        return 1;
+    }
+    Print(L"held");
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    CloseHandle(file);
     return 0;
 }
 
@@ -393,6 +408,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"load-library-restricted") return argc >= 3 ? LoadNamedLibrary(argv[2], true) : 2;
     if (command == L"hold-mutex") return argc >= 4 ? HoldMutex(argv[2], _wtoi(argv[3])) : 2;
     if (command == L"process-block") return PrintProcessBlock();
+    if (command == L"hold-file") return argc >= 4 ? HoldFile(argv[2], _wtoi(argv[3])) : 2;
     if (command == L"logon") return Logon();
 
     Options options;

@@ -10,7 +10,9 @@
 
 #include <windows.h>
 
+#include <cwctype>
 #include <string>
+#include <vector>
 
 namespace EngineTestFiles {
 
@@ -81,6 +83,50 @@ inline void CopyFixture(const wchar_t* version, const OvString& target)
 {
     MakeFolders(target);
     ASSERT_TRUE(CopyFileW(Fixture(version), target, FALSE)) << target.c_str() << " " << GetLastError();
+}
+
+// The pairs of the pending renames at the restart that mention text, removed from the registry.
+inline std::vector<std::wstring> TakePendingRenames(const OvString& text)
+{
+    std::vector<std::wstring> found;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                      KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return found;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        size > 0) {
+        std::vector<wchar_t> data(size / sizeof(wchar_t) + 2, 0);
+        RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &size);
+        std::vector<std::wstring> items;
+        for (const wchar_t* p = data.data(); p < data.data() + size / sizeof(wchar_t);) {
+            std::wstring item(p);
+            items.push_back(item);
+            p += item.size() + 1;
+        }
+        std::wstring kept;
+        std::wstring needle(OvString(text).MakeLower().c_str());
+        for (size_t i = 0; i + 1 < items.size(); i += 2) {
+            std::wstring pair = items[i] + L"|" + items[i + 1];
+            std::wstring lower = pair;
+            for (wchar_t& c : lower) c = towlower(c);
+            if (lower.find(needle) != std::wstring::npos) {
+                found.push_back(pair);
+            } else {
+                kept += items[i] + L'\0' + items[i + 1] + L'\0';
+            }
+        }
+        if (kept.empty()) {
+            RegDeleteValueW(key, L"PendingFileRenameOperations");
+        } else {
+            kept += L'\0';
+            RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ,
+                           reinterpret_cast<const BYTE*>(kept.data()), static_cast<DWORD>(kept.size() * sizeof(wchar_t)));
+        }
+    }
+    RegCloseKey(key);
+    return found;
 }
 
 }  // namespace EngineTestFiles
