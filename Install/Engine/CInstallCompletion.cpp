@@ -140,6 +140,10 @@ void CInstallCompletion::PrepareFinish()
     UpdateFirstInstallCounters(config_.previousInstallFound && !config_.portable);
     UpdateRunCounters(config_.upgrade);
 
+    if (config_.installDirectory.IsEmpty()) {
+        scope.Log(L"No install directory: no program to register");
+        return;
+    }
     const OvString mainName = MainProgramName();
     if (!mainName.IsEmpty() && mainName.FindNoCase(L"Brisk") < 0) {
         if (FileExists(config_.installDirectory + mainName))
