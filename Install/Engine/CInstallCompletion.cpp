@@ -78,6 +78,43 @@ bool WriteFinalizeRecord(const InstallConfiguration& config, HKEY root, const wc
     return complete;
 }
 
+bool RemoveFinalizeRecord(HKEY root, const wchar_t* productKeyPath, HKEY runOnceRoot, const wchar_t* runOnceKeyPath,
+                          bool removeCompletionEntry)
+{
+    bool found = false;
+    if (productKeyPath && *productKeyPath) {
+        const OvString recordPath = OvString(productKeyPath) + L"\\" + kFinalizeSubKey;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, recordPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            DWORD values = 0;
+            RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr);
+            RegCloseKey(key);
+            found = true;
+            const LONG removed = RegDeleteTreeW(root, recordPath);
+            if (removed == ERROR_SUCCESS)
+                OvLogReport(kRecordScope, L"An earlier finalize record with %d entries was removed",
+                            static_cast<int64_t>(values));
+            else
+                OvLogReport(kRecordScope, L"Removing an earlier finalize record failed: %s",
+                            SystemErrorText(static_cast<DWORD>(removed)));
+        }
+    }
+    if (removeCompletionEntry) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(runOnceRoot, runOnceKeyPath, 0, KEY_SET_VALUE | KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+            if (RegQueryValueExW(key, kCompletionValueName, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+                const LONG removed = RegDeleteValueW(key, kCompletionValueName);
+                OvLogReport(kRecordScope, L"An earlier completion entry was removed: %s",
+                            removed == ERROR_SUCCESS ? OvString(L"done")
+                                                     : SystemErrorText(static_cast<DWORD>(removed)));
+            }
+            RegCloseKey(key);
+        }
+    }
+    return found;
+}
+
 bool WriteFinishNote(const wchar_t* notePath, const wchar_t* programPath)
 {
     std::wstring text;
@@ -127,7 +164,9 @@ void CInstallCompletion::PrepareFinish()
     OvLogScope scope(kPrepareScope);
     const HKEY productRoot = productRoot_ ? productRoot_ : CProductSettings::Root();
     const OvString productKey = productKeyPath_.IsEmpty() ? CProductSettings::KeyPath() : productKeyPath_;
-    if (!config_.deferredFileOperations.IsEmpty() || !config_.deferredRegistrations.IsEmpty())
+    const bool deferred = !config_.deferredFileOperations.IsEmpty() || !config_.deferredRegistrations.IsEmpty();
+    RemoveFinalizeRecord(productRoot, productKey, runOnceRoot_, runOnceKeyPath_, !deferred);
+    if (deferred)
         WriteFinalizeRecord(config_, productRoot, productKey, runOnceRoot_, runOnceKeyPath_);
 
     restartRequired_ = IsRestartRequired(config_);

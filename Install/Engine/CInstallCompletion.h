@@ -44,6 +44,12 @@ bool IsRestartRequired(const InstallConfiguration& config);
 bool WriteFinalizeRecord(const InstallConfiguration& config, HKEY root, const wchar_t* productKeyPath,
                          HKEY runOnceRoot, const wchar_t* runOnceKeyPath);
 
+// Removes a finalize record left by an earlier installation, and, with removeCompletionEntry, its
+// completion entry, so that nothing of an abandoned completion mixes with this installation's
+// (its staged copies would replace the files just installed). True when there was one.
+bool RemoveFinalizeRecord(HKEY root, const wchar_t* productKeyPath, HKEY runOnceRoot, const wchar_t* runOnceKeyPath,
+                          bool removeCompletionEntry);
+
 // Writes the finish note anew: UTF-16 little-endian with the byte order mark, "OvFI0001\r\n",
 // then the program's path, nothing after it. False (logged) when the file cannot be written.
 bool WriteFinishNote(const wchar_t* notePath, const wchar_t* programPath);
@@ -63,8 +69,9 @@ public:
     void SetFinishNotePath(const wchar_t* path) { notePath_ = path; }
     void SetRestartQuestion(RestartQuestion question) { question_ = std::move(question); }
 
-    // The finish page's activation step: the finalize record, the finish mode, the install
-    // counters and the registration of the product's programs.
+    // The finish page's activation step: the finalize record (replacing one an earlier
+    // installation left), the finish mode, the install counters and the registration of the
+    // product's programs.
     void PrepareFinish();
     // Carries out the finish mode; false when the user declined the restart (the page stays).
     bool Finish();

@@ -184,6 +184,40 @@ TEST_F(CompletionTest, RecordNumbersDeletesAndCopiesApartAndWritesTheCompletionE
     EXPECT_EQ(config.deferredRegistrations.GetCount(), 1);
 }
 
+// An earlier installation's record that never ran: its staged copies would replace the files
+// installed now. This installation's record replaces it; with nothing deferred it goes with its
+// completion entry.
+TEST_F(CompletionTest, AnEarlierRecordNeverMixesWithThisOne)
+{
+    auto plantEarlier = [this] {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, finalizePath_, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::wstring stale = (install_ + L"Setup\\Old.dll|" + install_ + L"Old.dll").c_str();
+        for (const wchar_t* name : {L"Install File (0)", L"Install File (3)"})
+            RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(stale.c_str()),
+                           static_cast<DWORD>((stale.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, runOnceKey_, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, kCompletionValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);
+        RegCloseKey(key);
+    };
+    plantEarlier();
+    InstallConfig().deferredFileOperations = {install_ + L"Setup\\A.dll|" + install_ + L"A.dll"};
+    CInstallCompletion withWork = MakeCompletion();
+    withWork.PrepareFinish();
+    const ValueMap expected = {{L"Install File (0)", (install_ + L"Setup\\A.dll|" + install_ + L"A.dll").c_str()}};
+    EXPECT_EQ(ReadValues(HKEY_CURRENT_USER, finalizePath_), expected);
+    EXPECT_EQ(ReadValues(HKEY_CURRENT_USER, runOnceKey_).size(), 1u);
+
+    plantEarlier();
+    CInstallCompletion withoutWork = MakeCompletion();
+    withoutWork.PrepareFinish();
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, finalizePath_));
+    EXPECT_TRUE(ReadValues(HKEY_CURRENT_USER, runOnceKey_).empty());
+}
+
 TEST_F(CompletionTest, RegistrationsAloneWriteTheRecordWithoutARestart)
 {
     InstallConfig().deferredRegistrations = {L"_REGISTERFILE|" + install_ + L"A.dll"};
