@@ -97,6 +97,8 @@ bool CInstallApp::Startup()
 
     auto wizard = std::make_unique<CInstallWizard>();
     CInstallWizard::Result result = wizard->RunModal(nullptr);
+    const int failureCode = wizard->FailureExitCode();
+    const OvString failureReason = wizard->FailureReason();
     wizard.reset();
     const InstallConfiguration& config = InstallConfig();
     if (config.installFailed)
@@ -109,6 +111,8 @@ bool CInstallApp::Startup()
         ExitWith(kExitRestartRequired, L"the wizard ran to its end; work waits for a restart that was not made");
     else if (result == CInstallWizard::kFinished)
         ExitWith(kExitSuccess, L"the wizard ran to its end");
+    else if (result == CInstallWizard::kFailed)
+        ExitWith(failureCode, failureReason);
     else
         ExitWith(kExitCancelled, L"the wizard was cancelled");
     scope.Log(OvFormat(L"Wizard ended (exit code %d)", ExitCode()));

@@ -85,6 +85,64 @@ inline constexpr wchar_t kTitleOsNotSupported[] = L"Operating System Not Support
 inline constexpr wchar_t kTextOsNotSupported[] = L"The %s Install Wizard can not run on this version of Microsoft Windows.\r\n\r\n";
 inline constexpr wchar_t kTextOsRequired[] = L"%s requires Windows 2000 or later.  Setup will now abort.";
 
+// Wizard frame
+inline constexpr wchar_t kTextInstallWizard[] = L"Install Wizard";
+inline constexpr wchar_t kTitleConfirmCancellation[] = L"Confirm Cancellation";
+inline constexpr wchar_t kTextConfirmCancellation[] = L"Are you sure you want to cancel %s installation?";
+inline constexpr wchar_t kTitleCancelUnavailable[] = L"Cancel Unavailable";
+inline constexpr wchar_t kTextCancelUnavailable[] = L"%s installation can no longer be canceled.\r\n\r\n";
+inline constexpr wchar_t kTextUninstallLater[] = L"Once installation has completed, you can uninstall using Control Panel > Add or Remove Programs.";
+
+// Wizard: welcome and licence page
+inline constexpr wchar_t kTextWelcomeSubtitle[] = L"Welcome";
+inline constexpr wchar_t kTextWelcomeDescription[] = L"Welcome to the Install Wizard.";
+inline constexpr wchar_t kTextReadLicense[] = L"Please read the following license agreement carefully.";
+inline constexpr wchar_t kButtonAccept[] = L"Accept";
+inline constexpr wchar_t kTextAutoInstallTitle[] = L"%s - Install Wizard (Auto Install in %d seconds)";
+
+// Wizard: setup type pages
+inline constexpr wchar_t kTextSetupTypeSubtitle[] = L"Setup Type";
+inline constexpr wchar_t kTextSetupTypeDescription[] = L"Choose the setup type that best suits your needs.";
+inline constexpr wchar_t kTextSelectSetupType[] = L"Please select a setup type.";
+inline constexpr wchar_t kTextExpress[] = L"Express";
+inline constexpr wchar_t kTextExpressDescription[] = L"Most common set of program features will be installed.";
+inline constexpr wchar_t kTextCustom[] = L"Custom";
+inline constexpr wchar_t kTextCustomDescription[] = L"Choose program installation location and file associations. Recommended for advanced users.";
+inline constexpr wchar_t kTextAutoInstallNextTime[] = L"Next time use Auto Install after 30 second timeout.";
+inline constexpr wchar_t kTextSelectCustomSetupType[] = L"Please select custom setup type.";
+inline constexpr wchar_t kTextNormalInstall[] = L"Normal install to a computer";
+inline constexpr wchar_t kTextNormalInstallDescription[] = L"This will let you install the program to any location on your computer.  You can choose the drive and path.";
+inline constexpr wchar_t kTextPortableInstall[] = L"Portable install";
+inline constexpr wchar_t kTextPortableInstallDescription[] = L"This lets you put a complete copy of the program on a removable drive, so you can take it to another compatible computer and run it.  This will also ask for a drive and path.";
+
+// Wizard: destination folder page
+inline constexpr wchar_t kTextDestinationSubtitle[] = L"Destination Folder";
+inline constexpr wchar_t kTextDestinationDescription[] = L"Click Next to install to this folder, or click Change to install to a different folder.";
+inline constexpr wchar_t kTextInstallTo[] = L"Install to:";
+inline constexpr wchar_t kTitleSelectPath[] = L"Select Path";
+inline constexpr wchar_t kTitleInvalidDestination[] = L"Invalid Destination Folder";
+inline constexpr wchar_t kTextEmptyFolder[] = L"%s can not be installed to an empty folder.\r\n\r\n";
+inline constexpr wchar_t kTextRootOfDrive[] = L"%s can not be installed to the root of a drive.\r\n\r\n";
+inline constexpr wchar_t kTextInWindowsFolder[] = L"%s can not be installed in the Windows folder.\r\n\r\n";
+inline constexpr wchar_t kTextPreExistingProgram[] = L"%s can not be installed where a pre-existing program is installed.\r\n\r\n";
+inline constexpr wchar_t kTextEnterNewFolder[] = L"Please enter a new destination folder.";
+inline constexpr wchar_t kTitleError[] = L"Error";
+inline constexpr wchar_t kTextFailedToCreateDirectory[] = L"Failed to create %s directory.";
+inline constexpr wchar_t kTitleInsufficientDiskSpace[] = L"Insufficient Disk Space";
+inline constexpr wchar_t kTextNotEnoughSpace[] = L"There is not enough free space on this drive to install %s.\r\n\r\n";
+inline constexpr wchar_t kTextRequiresFreeSpace[] = L"%s installation requires at least 20 MB of free disk space.\r\n\r\n";
+inline constexpr wchar_t kTextSelectDifferentDrive[] = L"Please select a different drive or free more space on the selected drive.";
+
+// Wizard: headers of the pages after the destination page while they stand in for the real ones
+inline constexpr wchar_t kTextStandInCopySubtitle[] = L"Installing Dependencies";
+inline constexpr wchar_t kTextStandInCopyDescription[] = L"Please wait while Install Wizard installs dependencies.";
+inline constexpr wchar_t kTextStandInAssociationsSubtitle[] = L"File Associations";
+inline constexpr wchar_t kTextStandInShortcutsSubtitle[] = L"Create Shortcuts";
+inline constexpr wchar_t kTextStandInShortcutsDescription[] = L"Please select which shortcuts you would like to create.";
+inline constexpr wchar_t kTextStandInFinishSubtitle[] = L"Install Complete";
+inline constexpr wchar_t kTextStandInFinishDescription[] = L"Thank you for installing ";
+inline constexpr wchar_t kTextStandInNotInBuild[] = L"This step is not part of this build of the Install Wizard.";
+
 // Install run
 inline constexpr wchar_t kTitleCopyingFiles[] = L"Copying Files";
 inline constexpr wchar_t kTextCopyingFilesSubtitle[] = L"Please wait while Install Wizard copies and registers files.";
@@ -95,7 +153,6 @@ inline constexpr wchar_t kStatusInstallingSystemFiles[] = L"Installing system fi
 inline constexpr wchar_t kStatusInstallingProgramFiles[] = L"Installing %s program files...";
 inline constexpr wchar_t kStatusRegistering[] = L"Registering program files...";
 inline constexpr wchar_t kStatusCreatingRegistrySettings[] = L"Creating registry settings...";
-inline constexpr wchar_t kTitleError[] = L"Error";
 inline constexpr wchar_t kTextNoSystemPath[] = L"The install wizard can not obtain the Windows system path. System files will not be installed.";
 inline constexpr wchar_t kTextNoFontPath[] = L"The install wizard can not obtain the system font path. Custom fonts will not be installed.";
 // Install run: a file that could neither be copied nor left for the restart

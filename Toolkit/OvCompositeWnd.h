@@ -11,6 +11,14 @@
 #include <vector>
 
 class OvControlWnd;
+class OvButton;
+class OvCheckbox;
+class OvFilenameWnd;
+class OvImageStatic;
+class OvProgressCtrl;
+class OvRadio;
+class OvRadioArray;
+class OvStatic;
 
 // A child of a composite.
 struct CControl {
@@ -44,6 +52,18 @@ public:
 
     // Children.
     bool AddChild(const OvWndPtr& child, BYTE flags = kOwnChild);
+    // Typed creators: each makes a control with this window as parent (rectangle empty until
+    // the layout places it), adds it as an owned child and answers a handle to it (empty when
+    // creation failed).
+    OvTypedWndPtr<OvButton> CreateButton(const wchar_t* caption, const wchar_t* group = nullptr,
+                                         const wchar_t* element = nullptr);
+    OvTypedWndPtr<OvCheckbox> CreateCheckbox(const wchar_t* caption);
+    OvTypedWndPtr<OvRadio> CreateRadio(const wchar_t* caption, OvRadioArray* array);
+    OvTypedWndPtr<OvStatic> CreateStatic(const wchar_t* text, int kind = 0);
+    OvTypedWndPtr<OvImageStatic> CreateImage(const wchar_t* name);
+    OvTypedWndPtr<OvProgressCtrl> CreateProgress();
+    // A folder chooser (mode 3: a text field and "Browse").
+    OvTypedWndPtr<OvFilenameWnd> CreateFilename(const wchar_t* path, const wchar_t* extraText = L"");
     OvWnd* GetChild(int index) const;
     int IndexOfChild(const OvWnd* child) const;
     int ChildCount() const { return static_cast<int>(children_.size()); }

@@ -93,8 +93,39 @@ void OvDrawWnd::DeferRedraw(UINT delay)
     SetTimer(kDeferredRedrawTimer, delay);
 }
 
+void OvDrawWnd::AnimateRedraw(const RECT& rect, UINT durationMs)
+{
+    Invalidate(&rect);
+    for (Transition& transition : transitions_) {
+        if (EqualRect(&transition.rect, &rect)) {
+            transition.start = GetTickCount();
+            transition.duration = durationMs;
+            return;
+        }
+    }
+    transitions_.push_back({rect, GetTickCount(), durationMs});
+    if (transitions_.size() == 1) SetTimer(kTransitionTimer, 15);
+}
+
+void OvDrawWnd::StepTransitions()
+{
+    const DWORD now = GetTickCount();
+    for (auto it = transitions_.begin(); it != transitions_.end();) {
+        Invalidate(&it->rect);
+        if (now - it->start >= it->duration)
+            it = transitions_.erase(it);
+        else
+            ++it;
+    }
+    if (transitions_.empty()) KillTimer(kTransitionTimer);
+}
+
 void OvDrawWnd::DispatchTimer(UINT id)
 {
+    if (id == kTransitionTimer) {
+        StepTransitions();
+        return;
+    }
     if (id == kDeferredRedrawTimer) {
         KillTimer(id);
         Invalidate();
@@ -105,6 +136,7 @@ void OvDrawWnd::DispatchTimer(UINT id)
 
 bool OvDrawWnd::OnNcDestroy()
 {
+    transitions_.clear();
     FreeBackground();
     return OvSystemWnd::OnNcDestroy();
 }

@@ -4,6 +4,8 @@
 
 #include "Toolkit/OvSystemWnd.h"
 
+#include <vector>
+
 struct IOvSkinElement;
 
 class OvDrawWnd : public OvSystemWnd {
@@ -17,6 +19,10 @@ public:
     virtual void PaintBackground(OvPaintContext& context);
     // Redraws once on timer 5002.
     void DeferRedraw(UINT delay = 0);
+    // Repaints rect (client coordinates) on every frame of timer 5001 for durationMs, so that a
+    // control drawing a transition between two looks shows it animated.
+    void AnimateRedraw(const RECT& rect, UINT durationMs);
+    int TransitionCount() const { return static_cast<int>(transitions_.size()); }
     void DispatchTimer(UINT id) override;
     bool OnNcDestroy() override;
 
@@ -27,6 +33,14 @@ public:
 
 private:
     void FreeBackground();
+    void StepTransitions();
+
+    struct Transition {
+        RECT rect;
+        DWORD start;
+        DWORD duration;
+    };
+    std::vector<Transition> transitions_;
 
     // The skin background rendered once at the client size.
     HBITMAP background_ = nullptr;

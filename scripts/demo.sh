@@ -26,6 +26,11 @@ wine "C:\\Aurora Hall Distribution\\Setup.exe" ${DEMO_ARGS:-} </dev/null >/dev/n
 setup=$!
 shot="$OV_BUILD/demo-screenshot.png"
 limit=${DEMO_TIMEOUT:-120}
+if [ $headless = 1 ] && [ -z "${DEMO_ARGS:-}" ]; then
+  # Nobody to click: the test helper walks the wizard (Accept, Custom, Normal, the proposed folder
+  # in the prefix, then every later page) and a picture of each page is saved.
+  "$OV_ROOT/scripts/demo-walk.sh" "$OV_BUILD" || echo "The walk through the wizard stopped early."
+fi
 for ((i = 0; i < limit * 10; i++)); do
   kill -0 $setup 2>/dev/null || break
   if [ $headless = 1 ] && [ $i = 30 ]; then import -window root "$shot" 2>/dev/null && echo "Screenshot: $shot"; fi

@@ -125,6 +125,9 @@ struct IOvMessageBoxService {
     // timeoutAnswer had been chosen (the answer is logged as taken after the time-out).
     // timeoutMs of 0 or less: no time-out, as Show.
     virtual int ShowWithTimeout(MessageRequest* request, int modal, int timeoutMs, const wchar_t* timeoutAnswer) = 0;
+    // The folder dialog, owned by owner, with its title and the folder selected at the start;
+    // the chosen folder, or an empty text when it was cancelled.
+    virtual void BrowseForFolder(HWND owner, const wchar_t* title, const wchar_t* initialFolder, OvDllString& folder) = 0;
 };
 
 // Decompression of files.

@@ -7,6 +7,8 @@
 #include "Core/Base/MessageRequest.h"
 #include "Core/Text/OvStringFormat.h"
 
+#include <shlobj.h>
+
 namespace {
 
 struct Answer {
@@ -107,4 +109,51 @@ IOvWaitMessage* MessageBoxService::CreateWaitMessage(const wchar_t* title, const
                                                      bool cancellable, IOvWaitMessageCallback* callback)
 {
     return new WaitMessageWindow(log_, title, text, delay, cancellable, callback);
+}
+
+namespace {
+
+struct FolderDialogStart {
+    const wchar_t* title;
+    const wchar_t* folder;
+};
+
+int CALLBACK FolderDialogCallback(HWND dialog, UINT message, LPARAM, LPARAM data)
+{
+    if (message == BFFM_INITIALIZED) {
+        const FolderDialogStart* start = reinterpret_cast<const FolderDialogStart*>(data);
+        if (start->title && *start->title) SetWindowTextW(dialog, start->title);
+        if (start->folder && *start->folder)
+            SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(start->folder));
+    }
+    return 0;
+}
+
+}  // namespace
+
+void MessageBoxService::BrowseForFolder(HWND owner, const wchar_t* title, const wchar_t* initialFolder,
+                                        OvDllString& folder)
+{
+    // The shell's folder dialog; the initial folder without a trailing backslash (a drive root
+    // keeps its own).
+    OvString initial(initialFolder);
+    while (initial.Length() > 3 && initial.EndsWith(L"\\")) initial = initial.Left(initial.Length() - 1);
+    FolderDialogStart start = {title, initial.c_str()};
+    BROWSEINFOW info = {};
+    info.hwndOwner = owner;
+    info.lpszTitle = title;
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    info.lpfn = FolderDialogCallback;
+    info.lParam = reinterpret_cast<LPARAM>(&start);
+    log_.Log(L"MessageBoxService::BrowseForFolder", OvFormat(L"\"%s\" from \"%s\"", title, initial));
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    OvString path;
+    if (chosen) {
+        wchar_t buffer[MAX_PATH] = {};
+        if (SHGetPathFromIDListW(chosen, buffer)) path = buffer;
+        CoTaskMemFree(chosen);
+    }
+    log_.Log(L"MessageBoxService::BrowseForFolder",
+             path.IsEmpty() ? OvString(L"Cancelled") : OvFormat(L"Chose \"%s\"", path));
+    folder.Set(path);
 }

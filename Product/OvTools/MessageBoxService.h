@@ -17,6 +17,7 @@ public:
     IOvWaitMessage* CreateWaitMessage(const wchar_t* title, const wchar_t* text, int delay, bool cancellable,
                                       IOvWaitMessageCallback* callback) override;
     int ShowWithTimeout(MessageRequest* request, int modal, int timeoutMs, const wchar_t* timeoutAnswer) override;
+    void BrowseForFolder(HWND owner, const wchar_t* title, const wchar_t* initialFolder, OvDllString& folder) override;
 
 private:
     LogFile& log_;

@@ -12,6 +12,7 @@ from harness import (EXIT_CANCELLED, EXIT_FATAL_ERROR, EXIT_NO_ADMINISTRATOR_RIG
                      EXIT_SUCCESS, PrefixTestCase)
 
 MAIN_PROGRAM = "C:\\dist\\Kestrel Deck\\Aurora Hall.exe"
+WIZARD_TITLE = "Aurora Hall - Install Wizard"
 
 
 def _main_window_class():
@@ -92,7 +93,10 @@ class ChecksTest(PrefixTestCase):
         setup = self.wine.spawn_setup(self.SETUP)
         self.assertIn(CLOSE_QUESTION_TEXT, self.wine.window_texts("Aurora Hall Open"))
         self.wine.press("Aurora Hall Open", "Yes")
-        self.assertEqual(setup.wait(timeout=60).returncode, EXIT_SUCCESS)
+        # The checks pass and the wizard opens; it is cancelled with its Cancel button.
+        self.assertIsNotNone(self.wine.acc_wait(WIZARD_TITLE, "Cancel", "push button", timeout_ms=60000))
+        self.wine.acc_press(WIZARD_TITLE, "Cancel", "push button")
+        self.assertEqual(setup.wait(timeout=60).returncode, EXIT_CANCELLED)
         self.assertFalse(self.product_running())
         self.assertIn("closing", [call[4] for call in self.wine.product_calls()])
         self.assertIn("RunPreInstallChecks: The running copy was closed", self.wine.log_text())
@@ -178,7 +182,7 @@ class ChecksTest(PrefixTestCase):
         self.assertIn("No installed product: the background service is not stopped", self.wine.log_text())
 
         folder = "C:\\Program Files\\Orvane\\Aurora Hall\\"
-        os.makedirs(self.wine.unix_path(folder))
+        os.makedirs(self.wine.unix_path(folder), exist_ok=True)   # the silent run above made it
         shutil.copy(os.path.join(self.dist, "Kestrel Deck", "OvService.exe"), self.wine.unix_path(folder))
         self.wine.reg_add("HKLM\\Software\\Orvane\\Aurora Core\\Installations\\Aurora Hall", "Path", folder)
         self.assertEqual(self.wine.run_setup(self.SETUP, "/silent").returncode, EXIT_SUCCESS)

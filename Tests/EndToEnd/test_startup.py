@@ -70,13 +70,13 @@ class StartupTest(PrefixTestCase):
             with self.subTest(preferred):
                 with open(description, "w", encoding="utf-8") as f:
                     f.write(text.replace("MegaSkin=\n", f"MegaSkin={preferred}\n"))
-                self.assertEqual(self.wine.run_setup(self.SETUP, timeout=90).returncode, EXIT_SUCCESS)
+                self.assertEqual(self.wine.run_setup(self.SETUP, "/silent", timeout=90).returncode, EXIT_SUCCESS)
                 lines = [line for line in self.wine.log_text().splitlines() if "CInstallApp::SetUpSkin" in line]
                 self.assertTrue(lines[-1].endswith(loaded), lines[-1])
 
     def test_goes_on_without_the_launcher_file(self):
         os.remove(os.path.join(self.dist, "System", "Always Overwrite", "Aurora Core Launcher.exe"))
-        result = self.wine.run_setup(self.SETUP, timeout=90)
+        result = self.wine.run_setup(self.SETUP, "/silent", timeout=90)
         self.assertEqual(result.returncode, EXIT_SUCCESS)
         self.assertIn("CInstallWizard::RunModal: Start", self.wine.log_text())
         self.assertNotIn("Launcher renamed", self.wine.log_text())

@@ -43,6 +43,7 @@ std::wstring AccessibleTree::StateText(long state)
         {STATE_SYSTEM_UNAVAILABLE, L"unavailable"}, {STATE_SYSTEM_INVISIBLE, L"invisible"},
         {STATE_SYSTEM_PRESSED, L"pressed"},   {STATE_SYSTEM_READONLY, L"read-only"},
         {STATE_SYSTEM_LINKED, L"linked"},     {STATE_SYSTEM_TRAVERSED, L"visited"},
+        {STATE_SYSTEM_HOTTRACKED, L"hot tracked"},
     };
     std::wstring text;
     for (const auto& w : words) {
