@@ -4,6 +4,7 @@
 #include "Core/Runtime/OvProductPaths.h"
 #include "Core/Text/OvLog.h"
 #include "Core/Text/OvStringFormat.h"
+#include "Install/CCopyAndInstallPpg.h"
 #include "Install/CLicensePpg.h"
 #include "Install/CSelectPathPpg.h"
 #include "Install/CSetupTypeCustomPpg.h"
@@ -22,7 +23,7 @@ CInstallWizard::CInstallWizard()
     Add(std::make_unique<CSetupTypePpg>());
     Add(std::make_unique<CSetupTypeCustomPpg>());
     Add(std::make_unique<CSelectPathPpg>());
-    Add(CStandInPpg::CopyAndInstall());
+    Add(std::make_unique<CCopyAndInstallPpg>());
     if (associations) Add(CStandInPpg::FileAssociations());
     Add(CStandInPpg::Shortcuts());
     Add(CStandInPpg::Finish());

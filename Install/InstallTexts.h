@@ -85,6 +85,29 @@ inline constexpr wchar_t kTitleOsNotSupported[] = L"Operating System Not Support
 inline constexpr wchar_t kTextOsNotSupported[] = L"The %s Install Wizard can not run on this version of Microsoft Windows.\r\n\r\n";
 inline constexpr wchar_t kTextOsRequired[] = L"%s requires Windows 2000 or later.  Setup will now abort.";
 
+// Install run
+inline constexpr wchar_t kTitleCopyingFiles[] = L"Copying Files";
+inline constexpr wchar_t kTextCopyingFilesSubtitle[] = L"Please wait while Install Wizard copies and registers files.";
+inline constexpr wchar_t kStatusCleaning[] = L"Cleaning installation directory...";
+inline constexpr wchar_t kStatusLoadingDefaults[] = L"Loading default library and settings...";
+inline constexpr wchar_t kStatusUpgrading[] = L"Upgrading from previous version...";
+inline constexpr wchar_t kStatusInstallingSystemFiles[] = L"Installing system files...";
+inline constexpr wchar_t kStatusInstallingProgramFiles[] = L"Installing %s program files...";
+inline constexpr wchar_t kStatusRegistering[] = L"Registering program files...";
+inline constexpr wchar_t kStatusCreatingRegistrySettings[] = L"Creating registry settings...";
+inline constexpr wchar_t kTextNoSystemPath[] = L"The install wizard can not obtain the Windows system path. System files will not be installed.";
+inline constexpr wchar_t kTextNoFontPath[] = L"The install wizard can not obtain the system font path. Custom fonts will not be installed.";
+// Install run: a file that could neither be copied nor left for the restart
+inline constexpr wchar_t kTextFileNotInstalled[] = L"Install Wizard could not install the file '%s'.\r\n\r\n";
+inline constexpr wchar_t kTextSystemReported[] = L"The system reported: %s\r\n\r\n";
+inline constexpr wchar_t kTextInstallIncomplete[] = L"The installation is not complete. Please free the destination folder and install again.";
+
+// Copy-and-install page
+inline constexpr wchar_t kTitleInstallingDependencies[] = L"Installing Dependencies";
+inline constexpr wchar_t kTextInstallingDependencies[] = L"Please wait while Install Wizard installs dependencies.";
+inline constexpr wchar_t kStatusPreparing[] = L"Preparing...";
+inline constexpr wchar_t kStatusFinalizing[] = L"Finalizing installation...";
+
 // Wizard frame
 inline constexpr wchar_t kTextInstallWizard[] = L"Install Wizard";
 inline constexpr wchar_t kTitleConfirmCancellation[] = L"Confirm Cancellation";
@@ -142,29 +165,6 @@ inline constexpr wchar_t kTextStandInShortcutsDescription[] = L"Please select wh
 inline constexpr wchar_t kTextStandInFinishSubtitle[] = L"Install Complete";
 inline constexpr wchar_t kTextStandInFinishDescription[] = L"Thank you for installing ";
 inline constexpr wchar_t kTextStandInNotInBuild[] = L"This step is not part of this build of the Install Wizard.";
-
-// Install run
-inline constexpr wchar_t kTitleCopyingFiles[] = L"Copying Files";
-inline constexpr wchar_t kTextCopyingFilesSubtitle[] = L"Please wait while Install Wizard copies and registers files.";
-inline constexpr wchar_t kStatusCleaning[] = L"Cleaning installation directory...";
-inline constexpr wchar_t kStatusLoadingDefaults[] = L"Loading default library and settings...";
-inline constexpr wchar_t kStatusUpgrading[] = L"Upgrading from previous version...";
-inline constexpr wchar_t kStatusInstallingSystemFiles[] = L"Installing system files...";
-inline constexpr wchar_t kStatusInstallingProgramFiles[] = L"Installing %s program files...";
-inline constexpr wchar_t kStatusRegistering[] = L"Registering program files...";
-inline constexpr wchar_t kStatusCreatingRegistrySettings[] = L"Creating registry settings...";
-inline constexpr wchar_t kTextNoSystemPath[] = L"The install wizard can not obtain the Windows system path. System files will not be installed.";
-inline constexpr wchar_t kTextNoFontPath[] = L"The install wizard can not obtain the system font path. Custom fonts will not be installed.";
-// Install run: a file that could neither be copied nor left for the restart
-inline constexpr wchar_t kTextFileNotInstalled[] = L"Install Wizard could not install the file '%s'.\r\n\r\n";
-inline constexpr wchar_t kTextSystemReported[] = L"The system reported: %s\r\n\r\n";
-inline constexpr wchar_t kTextInstallIncomplete[] = L"The installation is not complete. Please free the destination folder and install again.";
-
-// Copy-and-install page
-inline constexpr wchar_t kTitleInstallingDependencies[] = L"Installing Dependencies";
-inline constexpr wchar_t kTextInstallingDependencies[] = L"Please wait while Install Wizard installs dependencies.";
-inline constexpr wchar_t kStatusPreparing[] = L"Preparing...";
-inline constexpr wchar_t kStatusFinalizing[] = L"Finalizing installation...";
 
 // Completion: restart confirmation
 inline constexpr wchar_t kTitleConfirmRestart[] = L"Confirm Restart";

@@ -19,7 +19,8 @@ UNINSTALL_KEY = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 WELCOME = TEXTS["kTextWelcomeSubtitle"]
 SETUP_TYPE = TEXTS["kTextSetupTypeSubtitle"]
 DESTINATION = TEXTS["kTextDestinationSubtitle"]
-COPY = TEXTS["kTextStandInCopySubtitle"]
+# The copy page's header once the install run has started (it stays so until the page ends).
+COPY = TEXTS["kTitleCopyingFiles"]
 ASSOCIATIONS = TEXTS["kTextStandInAssociationsSubtitle"]
 SHORTCUTS = TEXTS["kTextStandInShortcutsSubtitle"]
 FINISH = TEXTS["kTextStandInFinishSubtitle"]
