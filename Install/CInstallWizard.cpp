@@ -5,6 +5,7 @@
 #include "Core/Text/OvLog.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Install/CCopyAndInstallPpg.h"
+#include "Install/CFinishPpg.h"
 #include "Install/CLicensePpg.h"
 #include "Install/CSelectPathPpg.h"
 #include "Install/CSetupTypeCustomPpg.h"
@@ -26,7 +27,7 @@ CInstallWizard::CInstallWizard()
     Add(std::make_unique<CCopyAndInstallPpg>());
     if (associations) Add(CStandInPpg::FileAssociations());
     Add(CStandInPpg::Shortcuts());
-    Add(CStandInPpg::Finish());
+    Add(std::make_unique<CFinishPpg>());
 }
 
 CInstallWizard::~CInstallWizard()
