@@ -5,6 +5,7 @@
 #include "Core/Text/OvLog.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Install/CCopyAndInstallPpg.h"
+#include "Install/CFinishPpg.h"
 #include "Install/CLicensePpg.h"
 #include "Install/CSelectPathPpg.h"
 #include "Install/CSetupTypeCustomPpg.h"
@@ -27,7 +28,7 @@ CInstallWizard::CInstallWizard()
     Add(std::make_unique<CCopyAndInstallPpg>());
     if (associations) Add(CStandInPpg::FileAssociations());
     Add(std::make_unique<CShortcutsPpg>());
-    Add(CStandInPpg::Finish());
+    Add(std::make_unique<CFinishPpg>());
 }
 
 CInstallWizard::~CInstallWizard()

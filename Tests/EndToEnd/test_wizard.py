@@ -116,11 +116,10 @@ class WizardTestCase(PrefixTestCase):
 
     def through_express_end(self):
         """After the copy page of an Express run without a previous installation: the
-        file-associations page, then the (stand-in) finish page."""
+        file-associations page; the finish page, whose outcome is to run the program, is passed
+        over."""
         self.wait_page(ASSOCIATIONS, timeout=40)
         self.next()
-        self.wait_page(FINISH)
-        self.press("Finish")
 
     def finish(self, code=EXIT_SUCCESS):
         self.assertEqual(self.setup.wait(timeout=90).returncode, code)
@@ -218,17 +217,15 @@ class UnattendedRuns(WizardTestCase):
     def test_upgrade_run_moves_on_in_express(self):
         setup = self.wine.spawn_setup(self.SETUP, "/upgrade")
         # Express without a previous installation: the pages pass over up to the copy page; the
-        # file-associations page and the (stand-in) finish page are still shown.
+        # file-associations page is still shown, the finish page (nothing to restart) is not.
         self.assertIsNotNone(self.wine.acc_wait(TITLE, ASSOCIATIONS, "property page", timeout_ms=50000))
         self.wine.acc_press(TITLE, "Next >", "push button")
-        self.assertIsNotNone(self.wine.acc_wait(TITLE, FINISH, "property page", timeout_ms=30000))
-        self.wine.acc_press(TITLE, "Finish", "push button")
         self.assertEqual(setup.wait(timeout=60).returncode, EXIT_SUCCESS)
         log = self.wine.log_text()
         self.assertInOrder(log, ["Upgrade run: the wizard moves on", "Page 1 (CSetupTypePpg): passed over",
                                  "Page 2 (CSetupTypeCustomPpg): passed over", "Page 3 (CSelectPathPpg): passed over",
                                  "Page 4 (CCopyAndInstallPpg): shown", "Page 5 (CFileAssociationPpg): shown",
-                                 "Page 6 (CShortcutsPpg): passed over", "Page 7 (CFinishPpg): shown"])
+                                 "Page 6 (CShortcutsPpg): passed over", "Page 7 (CFinishPpg): passed over"])
 
 
 class Pages(WizardTestCase):
