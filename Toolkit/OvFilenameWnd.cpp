@@ -3,7 +3,7 @@
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Text/OvLog.h"
 #include "Toolkit/OvButton.h"
-#include "Toolkit/OvLineEditCtrl.h"
+#include "Toolkit/OvEditCtrl.h"
 #include "Toolkit/OvToolkitTexts.h"
 #include "Toolkit/OvWndDeleteProbe.h"
 
@@ -18,8 +18,9 @@ OvFilenameWnd::OvFilenameWnd(int mode, const wchar_t* path, const wchar_t* extra
 
 OvControlWnd* OvFilenameWnd::CreateField()
 {
-    auto* field = new OvLineEditCtrl(path_);
-    field->SetAccName(L"Path");
+    // A single-line editable text box; its plain text is the path.
+    auto* field = new OvEditCtrl();
+    field->SetAccessibleName(L"Path");
     return field;
 }
 

@@ -3,8 +3,8 @@
 // "Select Path" folder dialog of the tools library's message-box service. A chosen folder
 // becomes the path and the field's text; a cancelled dialog changes nothing.
 //
-// The field is any windowless control whose window text is the path (CreateField makes it;
-// a richer edit control may take the small OvLineEditCtrl's place there).
+// The field is any windowless control whose window text is the path (CreateField makes it: an
+// editable single-line OvEditCtrl).
 
 #include "Toolkit/OvControlWnd.h"
 

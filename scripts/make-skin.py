@@ -332,10 +332,11 @@ def header_parts():
         y = arrows.frame(state)
         c = s / 2
         d = 3.5 * SCALE
-        up = state % 2 == 1
+        # Frames: ascending (up), descending (down), then both darker for a hovered or pressed column.
+        up = state % 2 == 0
         pts = ([(c - d, y + c + d / 2), (c + d, y + c + d / 2), (c, y + c - d / 2)] if up else
                [(c - d, y + c - d / 2), (c + d, y + c - d / 2), (c, y + c + d / 2)])
-        arrows.canvas.shape((0, y, s, y + s), triangle(pts), flat(rgb('#6B7380')))
+        arrows.canvas.shape((0, y, s, y + s), triangle(pts), flat(rgb('#6B7380' if state < 2 else '#2F3A48')))
     return [bar, arrows]
 
 

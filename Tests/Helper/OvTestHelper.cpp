@@ -27,6 +27,10 @@
 //   acc-do --name N [--role R]           its default action (press, toggle, follow link)
 //   acc-focus                            the line of the focused object
 //   acc-events --seconds S               focus, state and name changes of the window's objects
+//              [--text 1]                also value and text-selection changes and caret moves
+// The clipboard:
+//   clipboard                            "text<TAB>..." (CF_UNICODETEXT) and "html<TAB>..." (the
+//                                        "HTML Format" block as UTF-8), escaped as by window-texts
 // Exit code 0 on success, 1 when the window or button was not found in time, 2 on bad arguments.
 
 #include "Core/Runtime/OvProcessInfo.h"
@@ -35,6 +39,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <cwchar>
 #include <map>
 #include <string>
@@ -230,6 +235,35 @@ int Press(HWND window, const std::wstring& caption)
     return 1;
 }
 
+int PrintClipboard()
+{
+    for (int attempt = 0; !OpenClipboard(nullptr); ++attempt) {
+        if (attempt == 50) {
+            Print(L"clipboard busy");
+            return 1;
+        }
+        Sleep(20);
+    }
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const wchar_t* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            Print(L"text\t" + Escape(std::wstring(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)))));
+            GlobalUnlock(data);
+        }
+    }
+    if (HANDLE data = GetClipboardData(RegisterClipboardFormatW(L"HTML Format"))) {
+        if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+            const int size = static_cast<int>(strnlen(bytes, GlobalSize(data)));
+            const int units = MultiByteToWideChar(CP_UTF8, 0, bytes, size, nullptr, 0);
+            std::wstring text(static_cast<size_t>(units), L'\0');
+            MultiByteToWideChar(CP_UTF8, 0, bytes, size, &text[0], units);
+            Print(L"html\t" + Escape(text));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return 0;
+}
+
 int WaitClose(const Options& options)
 {
     DWORD timeout = static_cast<DWORD>(_wtoi(options.Get(L"--timeout", L"20000").c_str()));
@@ -310,10 +344,16 @@ HWND eventWindow = nullptr;
 
 void CALLBACK OnAccessibilityEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
 {
-    if (window != eventWindow || object != OBJID_CLIENT) return;
+    if (window != eventWindow || (object != OBJID_CLIENT && object != OBJID_CARET)) return;
+    if (object == OBJID_CARET && window == eventWindow) {
+        Print(L"caret");
+        return;
+    }
     const wchar_t* kind = event == EVENT_OBJECT_FOCUS ? L"focus"
                           : event == EVENT_OBJECT_STATECHANGE ? L"state"
                           : event == EVENT_OBJECT_NAMECHANGE ? L"name"
+                          : event == EVENT_OBJECT_VALUECHANGE ? L"value"
+                          : event == EVENT_OBJECT_TEXTSELECTIONCHANGED ? L"selection"
                                                              : L"other";
     IAccessible* object_ = nullptr;
     VARIANT id;
@@ -338,8 +378,9 @@ int Accessibility(const std::wstring& command, HWND window, const Options& optio
     const std::wstring role = options.Get(L"--role");
     if (command == L"acc-events") {
         eventWindow = window;
-        HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE, nullptr,
-                                             OnAccessibilityEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+        const bool text = options.Has(L"--text");
+        HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, text ? EVENT_OBJECT_TEXTSELECTIONCHANGED : EVENT_OBJECT_NAMECHANGE,
+                                             nullptr, OnAccessibilityEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
         Print(hook ? L"listening" : L"no hook");
         const DWORD end = GetTickCount() + static_cast<DWORD>(_wtoi(options.Get(L"--seconds", L"5").c_str())) * 1000;
         while (GetTickCount() < end) {
@@ -414,6 +455,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"process-block") return PrintProcessBlock();
     if (command == L"hold-file") return argc >= 4 ? HoldFile(argv[2], _wtoi(argv[3])) : 2;
     if (command == L"logon") return Logon();
+    if (command == L"clipboard") return PrintClipboard();
 
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) options.values[argv[i]] = argv[i + 1];

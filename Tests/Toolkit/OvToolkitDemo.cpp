@@ -4,8 +4,11 @@
 // every click to its standard output and exits with the popup's result (1 OK, 2 Cancel,
 // -1 closed).
 //
-//   OvToolkitDemo.exe [title [skin folder]] [/gallery]
+//   OvToolkitDemo.exe [title [skin folder [page]]] [/gallery]
+//   OvToolkitDemo.exe --edit [title [skin folder]]   the edit page (Tests/Toolkit/EditDemo.cpp)
 //
+// A skin folder of "-" loads none. The page "bars" shows scroll bars, the header bar and a
+// tooltip instead (DemoBarsPopup).
 // With /gallery the popup shows every basic control in every visual state instead: buttons,
 // check boxes, radio buttons, statics, pictures, progress bars and the folder chooser, some
 // held in a state (hover, pressed, disabled) and the rest live for the mouse and the keys.
@@ -13,6 +16,8 @@
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Tests/Support/TestButtonCtrl.h"
+#include "Tests/Toolkit/DemoBarsPopup.h"
+#include "Tests/Toolkit/EditDemo.h"
 #include "Toolkit/OvButton.h"
 #include "Toolkit/OvCheckbox.h"
 #include "Toolkit/OvFilenameWnd.h"
@@ -374,6 +379,11 @@ OvString OwnFolder()
 
 int wmain(int argc, wchar_t** argv)
 {
+    // Sizes follow the screen's DPI (the installer's manifest declares the same).
+    using SetAware = BOOL(WINAPI*)();
+    if (auto setAware = reinterpret_cast<SetAware>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDPIAware"))))
+        setAware();
     OleInitialize(nullptr);
     bool gallery = false;
     std::vector<std::wstring> args;
@@ -388,14 +398,27 @@ int wmain(int argc, wchar_t** argv)
         Say(L"cannot load the tools or image library from " + std::wstring(OwnFolder().c_str()));
         return 3;
     }
-    if (args.size() > 1) {
+    if (!args.empty() && args[0] == L"--edit") {
+        if (args.size() > 2) {
+            IOvTools* tools = GetToolsInterface(false);
+            IOvSkinService* skin = tools ? tools->GetSkin() : nullptr;
+            Say(skin && skin->LoadSkin(args[2].c_str()) ? L"skin loaded" : L"skin not loaded");
+        }
+        const int result = RunEditDemo(args.size() > 1 ? args[1].c_str() : L"Edit Demo");
+        UnloadProductLibraries(true);
+        OleUninitialize();
+        return result;
+    }
+    if (args.size() > 1 && args[1] != L"-") {
         IOvTools* tools = GetToolsInterface(false);
         IOvSkinService* skin = tools ? tools->GetSkin() : nullptr;
         Say(skin && skin->LoadSkin(args[1].c_str()) ? L"skin loaded" : L"skin not loaded");
     }
     const std::wstring title = !args.empty() ? args[0] : std::wstring(gallery ? L"Controls Gallery" : L"Toolkit Demo");
     int result = 0;
-    if (gallery) {
+    if (args.size() > 2 && args[2] == L"bars") {
+        result = RunDemoBarsPopup(title.c_str(), [](const wchar_t* line) { Say(line); });
+    } else if (gallery) {
         GalleryPopup popup(title.c_str());
         if (popup.CreatePopup(nullptr, 0, 0, true, true)) {
             popup.FocusFirst();
