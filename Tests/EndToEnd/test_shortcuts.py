@@ -318,5 +318,37 @@ class SettingsTest(InstallationTestCase):
         self.assertEqual(os.listdir(library), [], "the default library was loaded again")
 
 
+    def test_the_install_counters_after_a_first_and_a_second_install(self):
+        self.install_silently()
+        properties = self.reg_values(SETTINGS_KEY + "\\Properties")
+        self.assertEqual(properties.get("Install - First Install"), ("REG_DWORD", "0x1"))
+        self.assertEqual(properties.get("Install - Number Runs Total"), ("REG_DWORD", "0x0"))
+        self.assertEqual(properties.get("Install - Number Runs After Last Install"), ("REG_DWORD", "0x0"))
+        self.assertNotIn("File Associations - Set", properties)
+        date_type, date = properties.get("Install - First Install Date", (None, ""))
+        self.assertEqual(date_type, "REG_SZ")
+        self.assertRegex(date, r"^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                               r"\d{4} \d\d:\d\d:\d\d GMT$")
+        installer = self.reg_values(SETTINGS_KEY + "\\Installer")
+        self.assertEqual(installer.get("Install - Install Count"), ("REG_DWORD", "0x1"))
+        # Not an upgrade: no release-channel install is pending.
+        self.assertEqual(installer.get("Release Channel - Pending Install"), ("REG_SZ", ""))
+        self.assertEqual(installer.get("Release Channel - Pending Install Version"), ("REG_SZ", ""))
+
+        # The product ran a few times and a release-channel install was pending.
+        self.wine.reg_add(SETTINGS_KEY + "\\Properties", "Install - Number Runs Total", "5", "REG_DWORD")
+        self.wine.reg_add(SETTINGS_KEY + "\\Properties", "Install - Number Runs After Last Install", "3", "REG_DWORD")
+        self.wine.reg_add(SETTINGS_KEY + "\\Installer", "Release Channel - Pending Install Run Count", "2", "REG_DWORD")
+        self.install_silently()
+        properties = self.reg_values(SETTINGS_KEY + "\\Properties")
+        self.assertEqual(properties.get("Install - First Install"), ("REG_DWORD", "0x0"))
+        self.assertEqual(properties.get("Install - First Install Date"), ("REG_SZ", date))
+        self.assertEqual(properties.get("Install - Number Runs Total"), ("REG_DWORD", "0x5"))
+        self.assertEqual(properties.get("File Associations - Set"), ("REG_DWORD", "0x1"))
+        self.assertEqual(properties.get("Install - Number Runs After Last Install"), ("REG_DWORD", "0x0"))
+        installer = self.reg_values(SETTINGS_KEY + "\\Installer")
+        self.assertEqual(installer.get("Install - Install Count"), ("REG_DWORD", "0x2"))
+        self.assertNotIn("Release Channel - Pending Install Run Count", installer)
+
 if __name__ == "__main__":
     unittest.main()
