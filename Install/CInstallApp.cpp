@@ -105,6 +105,10 @@ bool CInstallApp::Startup()
         ExitWith(kExitFatalError, OvString(L"an install step failed: ") + config.installFailure);
     else if (config.downgradeRefused)
         ExitWith(kExitNewerVersionInstalled, L"a newer or equal version is installed and downgrades are not allowed");
+    else if (result == CInstallWizard::kFinished && config.restartStarted)
+        ExitWith(kExitRestartStarted, L"the wizard ran to its end and started the restart");
+    else if (result == CInstallWizard::kFinished && config.restartRequired)
+        ExitWith(kExitRestartRequired, L"the wizard ran to its end; work waits for a restart that was not made");
     else if (result == CInstallWizard::kFinished)
         ExitWith(kExitSuccess, L"the wizard ran to its end");
     else if (result == CInstallWizard::kFailed)

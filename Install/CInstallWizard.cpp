@@ -5,10 +5,12 @@
 #include "Core/Text/OvLog.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Install/CCopyAndInstallPpg.h"
+#include "Install/CFinishPpg.h"
 #include "Install/CLicensePpg.h"
 #include "Install/CSelectPathPpg.h"
 #include "Install/CSetupTypeCustomPpg.h"
 #include "Install/CSetupTypePpg.h"
+#include "Install/CShortcutsPpg.h"
 #include "Install/CStandInPpg.h"
 #include "Install/InstallTexts.h"
 #include "Install/MessageBoxes.h"
@@ -25,8 +27,8 @@ CInstallWizard::CInstallWizard()
     Add(std::make_unique<CSelectPathPpg>());
     Add(std::make_unique<CCopyAndInstallPpg>());
     if (associations) Add(CStandInPpg::FileAssociations());
-    Add(CStandInPpg::Shortcuts());
-    Add(CStandInPpg::Finish());
+    Add(std::make_unique<CShortcutsPpg>());
+    Add(std::make_unique<CFinishPpg>());
 }
 
 CInstallWizard::~CInstallWizard()

@@ -50,6 +50,10 @@ struct InstallConfiguration {
     const OvStringArray& DeferredFileOperations() const { return deferredFileOperations; }
     // The registrations waiting for their files ("_REGISTERFILE|<path>"), in order.
     const OvStringArray& DeferredRegistrations() const { return deferredRegistrations; }
+
+    // The completion's outcome (for the exit code): a restart is needed; the restart was started.
+    bool restartRequired = false;
+    bool restartStarted = false;
 };
 
 // The process's record.

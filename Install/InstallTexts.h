@@ -167,3 +167,25 @@ inline constexpr wchar_t kTextStandInShortcutsDescription[] = L"Please select wh
 inline constexpr wchar_t kTextStandInFinishSubtitle[] = L"Install Complete";
 inline constexpr wchar_t kTextStandInFinishDescription[] = L"Thank you for installing ";
 inline constexpr wchar_t kTextStandInNotInBuild[] = L"This step is not part of this build of the Install Wizard.";
+
+// Wizard: shortcuts page
+inline constexpr wchar_t kTextShortcutsSubtitle[] = L"Create Shortcuts";
+inline constexpr wchar_t kTextShortcutsDescription[] = L"Please select which shortcuts you would like to create.";
+inline constexpr wchar_t kTextShortcutsPrompt[] = L"Install Wizard is now ready to install shortcuts. Please select from the following options";
+inline constexpr wchar_t kTextCreateStartMenuShortcuts[] = L"Create Start Menu shortcuts";
+inline constexpr wchar_t kTextCreateDesktopShortcut[] = L"Create a desktop shortcut";
+inline constexpr wchar_t kTextCreateQuickLaunchShortcut[] = L"Create a Quick Launch shortcut";
+
+// Completion: restart confirmation
+inline constexpr wchar_t kTitleConfirmRestart[] = L"Confirm Restart";
+inline constexpr wchar_t kTextSaveYourWork[] = L"Please save your work and close any open programs.\r\n\r\n";
+inline constexpr wchar_t kTextClickRestart[] = L"Then click 'Restart' to restart your computer and finish installation.";
+inline constexpr wchar_t kButtonRestart[] = L"Restart";
+
+// Finish page
+inline constexpr wchar_t kTitleInstallComplete[] = L"Install Complete";
+inline constexpr wchar_t kTextThankYouForInstalling[] = L"Thank you for installing ";
+inline constexpr wchar_t kTextInstallSucceeded[] = L"Installation successfully completed.";
+inline constexpr wchar_t kTextMustRestart[] = L"Install Wizard could not copy all files.  Windows must be restarted to complete setup.";
+inline constexpr wchar_t kCheckRestartNow[] = L"Restart Windows now";
+inline constexpr wchar_t kCheckRunProgramNow[] = L"Run installed program now";

@@ -256,8 +256,9 @@ void OvCompositeWnd::CollectTabStops(std::vector<OvWnd*>& list) const
         const RECT rect = ChildRect(child);
         if (child->IsTabStop() && child->IsCreated() && child->IsEnabled() && child->IsVisible() && !IsRectEmpty(&rect))
             list.push_back(child);
+        // The controls of a hidden composite (a wizard's pages but the current one) take no focus.
         if (const OvCompositeWnd* inner = dynamic_cast<const OvCompositeWnd*>(child))
-            if (inner->ChildCount() > 0) inner->CollectTabStops(list);
+            if (inner->ChildCount() > 0 && inner->IsVisible()) inner->CollectTabStops(list);
     }
 }
 

@@ -90,8 +90,10 @@ bool OvWizardPopupWnd::OnCreate()
         if (button) button->OnEvent(OvButton::kClicked, [this, action](OvCallbackEvent&) { (this->*action)(); });
         return button;
     };
-    back_ = makeButton(kToolkitCaptionBack, &OvWizardPopupWnd::Back);
-    next_ = makeButton(kToolkitCaptionNext, &OvWizardPopupWnd::Next);
+    // Back and Next move after the key's character has gone to the button, not to the next
+    // page's first control.
+    back_ = makeButton(kToolkitCaptionBack, &OvWizardPopupWnd::PostBack);
+    next_ = makeButton(kToolkitCaptionNext, &OvWizardPopupWnd::PostNext);
     cancel_ = makeButton(kToolkitCaptionCancel, &OvWizardPopupWnd::CancelWizard);
     return true;
 }
@@ -176,6 +178,8 @@ bool OvWizardPopupWnd::GoToPage(int target, bool refresh)
         }
     }
     if (refresh) RefreshButtons();
+    // After the buttons took the page's states: a button the page disables keeps no focus.
+    if (OvWizardPageWnd* page = CurrentPage()) FocusPage(page);
     OnPageShown(current_);
     return true;
 }
@@ -189,7 +193,6 @@ void OvWizardPopupWnd::ShowPage(OvWizardPageWnd* page)
     pageShown_ = true;
     // Created at its size before it was shown: its controls are placed now.
     page->RunLayout();
-    FocusPage(page);
     Invalidate();
 }
 

@@ -37,3 +37,6 @@ file(COPY_FILE ${ALWAYS_OVERWRITE} "${DIST}/System/Always Overwrite/${name}")
 file(COPY_FILE ${FONT} "${DIST}/Fonts/AuroraSans.ttf")
 file(GLOB promo_files "${PROMO}/*.png")
 file(COPY ${promo_files} DESTINATION "${DIST}/Setup")
+# The product's art, found by the installed product (and the installer) in "Data\Default Art\".
+file(MAKE_DIRECTORY "${DIST}/Kestrel Deck/Data/Default Art")
+file(COPY_FILE ${ICON} "${DIST}/Kestrel Deck/Data/Default Art/Application.ico")

@@ -31,7 +31,15 @@ add_custom_command(
   COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/make-test-font.py /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ${OV_SAMPLE_FONT} Aurora
   DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-test-font.py
   VERBATIM)
-add_custom_target(sample-media DEPENDS "${OV_PROMO}/Promo1 - English.png" ${OV_SAMPLE_FONT})
+# The product's application icon (shortcuts, the uninstall entry), drawn by a script.
+set(OV_SAMPLE_ICON ${CMAKE_BINARY_DIR}/art/Application.ico)
+add_custom_command(
+  OUTPUT ${OV_SAMPLE_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/art
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/make-icon.py ${OV_SAMPLE_ICON}
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-icon.py
+  VERBATIM)
+add_custom_target(sample-media DEPENDS "${OV_PROMO}/Promo1 - English.png" ${OV_SAMPLE_FONT} ${OV_SAMPLE_ICON})
 
 add_custom_target(sample-dist ALL
   COMMAND ${CMAKE_COMMAND}
@@ -53,6 +61,7 @@ add_custom_target(sample-dist ALL
     -DALWAYS_OVERWRITE=$<TARGET_FILE:OvSystemHelper>
     -DPROMO=${OV_PROMO}
     -DFONT=${OV_SAMPLE_FONT}
+    -DICON=${OV_SAMPLE_ICON}
     -P ${PROJECT_SOURCE_DIR}/cmake/AssembleDistribution.cmake
   DEPENDS skins Setup SetupWizard OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher PackageInstaller OvService OvCrashHandler
           sample-media OvMediaComponent OvAudioCodecs OvVideoCodecs OvSystemHelper

@@ -1,7 +1,9 @@
 #include "Install/Engine/EngineTargets.h"
 
 #include "Core/Files/OvFileSystem.h"
+#include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
+#include "Install/InstallConfiguration.h"
 
 namespace {
 
@@ -10,6 +12,20 @@ EngineTargets targets;
 OvString Chosen(const OvString& set, OvString (*shell)())
 {
     return set.IsEmpty() ? shell() : EnsureTrailingBackslash(set);
+}
+
+// The product's own folder below the application data ("Orvane\<name 3>\", where the product
+// keeps its library); for a portable install the application data lie in the install folder.
+OvString ProductApplicationDataFolder()
+{
+    const InstallConfiguration& config = InstallConfig();
+    const OvString base = config.portable && !config.installDirectory.IsEmpty()
+                              ? EnsureTrailingBackslash(config.installDirectory) + L"Application Data\\"
+                              : GetApplicationDataFolder();
+    OvProductInfo* product = GetProductInfo();
+    const OvString name = product ? product->GetName(3) : OvString();
+    if (base.IsEmpty() || name.IsEmpty()) return base;
+    return EnsureTrailingBackslash(base) + L"Orvane\\" + name + L"\\";
 }
 
 }  // namespace
@@ -41,5 +57,5 @@ OvString TargetUserApplicationDataFolder()
 
 OvString TargetProductApplicationDataFolder()
 {
-    return Chosen(targets.productApplicationDataFolder, GetApplicationDataFolder);
+    return Chosen(targets.productApplicationDataFolder, ProductApplicationDataFolder);
 }

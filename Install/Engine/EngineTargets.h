@@ -15,8 +15,9 @@ struct EngineTargets {
     OvString commonProgramsFolder;
     OvString commonDesktopFolder;
     OvString userApplicationDataFolder;
-    // The product's application-data folder (the process information block's), where the
-    // default library goes.
+    // The product's application-data folder, where the default library goes: by default the
+    // application data (the install folder's "Application Data\" for a portable install) +
+    // "Orvane\<name 3>\".
     OvString productApplicationDataFolder;
 };
 

@@ -59,7 +59,7 @@ bool StopService(const wchar_t* folder)
 
 bool RegisterService(const wchar_t* folder)
 {
-    return RunProductProgram(OvString(folder) + L"OvService.exe", L"/Register", true, -1);
+    return RunProductProgram(OvString(folder) + L"OvService.exe", L"/Register", false, 15000);
 }
 
 OvString LauncherCommand(const wchar_t* folder, const wchar_t* switchText, const wchar_t* argument)

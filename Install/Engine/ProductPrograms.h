@@ -18,7 +18,7 @@ OvString FinishInstallCommand(const wchar_t* installDirectory);
 bool StopServerEdition(const wchar_t* folder);    // main program "/Stop": shown, waited at most 5000 ms
 bool RegisterMainProgram(const wchar_t* folder);  // main program "/Register": hidden, waited at most 15000 ms
 bool StopService(const wchar_t* folder);          // "OvService.exe /Stop": shown, waited without limit
-bool RegisterService(const wchar_t* folder);      // "OvService.exe /Register": shown, waited without limit
+bool RegisterService(const wchar_t* folder);      // "OvService.exe /Register": hidden, waited at most 15000 ms
 // A launcher command for the registry: the quoted launcher, the switch and, when given, the
 // quoted argument ("%L" in registry commands): "\"<launcher>\" /Play \"%L\"".
 OvString LauncherCommand(const wchar_t* folder, const wchar_t* switchText, const wchar_t* argument = L"");

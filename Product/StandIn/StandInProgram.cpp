@@ -10,11 +10,12 @@
 // close). "/Stop" closes a running copy; "/Register" and anything else are recorded. The window
 // gives up after "/Seconds N" (600 by default).
 // PackageInstaller: "/RegDLL" and "/UnRegDLL" with an existing component path call its
-// DllRegisterServer or DllUnregisterServer (exit code 1 when that fails); "/FinishInstall" and the
-// rest are recorded, exit code 0.
+// DllRegisterServer or DllUnregisterServer (exit code 1 when that fails); "/FinishInstall" carries
+// out the installer's finalize record (FinishInstall.h); the rest are recorded, exit code 0.
 // OvService: "/Stop" and "/Register" are recorded, exit code 0.
 
 #include "Product/StandIn/CommandReceiver.h"
+#include "Product/StandIn/FinishInstall.h"
 
 #include <windows.h>
 
@@ -159,6 +160,10 @@ int CallComponent(const std::wstring& path, bool reg)
 
 }  // namespace
 
+void RecordCall(const std::wstring& note) { Record(note); }
+
+int CallComponentEntry(const std::wstring& path, bool reg) { return CallComponent(path, reg); }
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
 {
     const std::wstring first = Argument(0);
@@ -170,6 +175,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
         return 0;
     }
     if (OV_STANDIN_ROLE == kRolePackageInstaller) {
+        if (lstrcmpiW(first.c_str(), L"/FinishInstall") == 0) {
+            Record(L"finish install: start");
+            return FinishInstall();
+        }
         // "/RegDLL <path>": the path is the rest of the command line after the switch.
         std::wstring line = GetCommandLineW();
         for (const wchar_t* sw : {L"/RegDLL ", L"/UnRegDLL "}) {

@@ -427,9 +427,10 @@ class WinePrefix:
         if result.returncode != 0:
             return None
         for line in result.stdout.splitlines():
-            parts = line.strip().split(None, 2)
-            if len(parts) >= 2 and parts[0].lower() == value.lower() and parts[1].startswith("REG_"):
-                return parts[2] if len(parts) == 3 else ""
+            # Value names may hold blanks: the name ends where the type begins.
+            match = re.match(r"\s*(.*?)\s+(REG_[A-Z_]+)(?:\s+(.*))?$", line)
+            if match and match.group(1).lower() == value.lower():
+                return match.group(3) or ""
         return None
 
 

@@ -89,7 +89,8 @@ class WizardTestCase(PrefixTestCase):
             if any(o.role == "property page" and o.name == subtitle for o in objects) and (control is None or control in names):
                 return objects
             time.sleep(0.2)
-        self.fail(f"the page {subtitle!r} did not appear; showing {self.page(title)!r}")
+        tail = "\n".join(self.wine.log_text().splitlines()[-8:])
+        self.fail(f"the page {subtitle!r} did not appear; showing {self.page(title)!r}; the log ends:\n{tail}")
 
     def press(self, name, role="push button"):
         self.wine.acc_press(TITLE, name, role)
@@ -110,17 +111,23 @@ class WizardTestCase(PrefixTestCase):
         """The close command of the window (close box, system menu, Alt+F4)."""
         self.assertEqual(self.wine.helper("post", "--title", TITLE, "--message", "0x112", "--wparam", "0xF060").returncode, 0)
 
+    def stored_auto_install(self):
+        """The stored "Run Auto Install" value (its name has blanks, which reg_value does not read)."""
+        for line in self.wine.reg("query", INSTALLER_KEY, "/v", "Run Auto Install").stdout.splitlines():
+            if line.strip().startswith("Run Auto Install"):
+                return line.split()[-1]
+        return None
+
     def window_title(self):
         result = self.wine.helper("window-texts", "--class", POPUP_CLASS, "--timeout", "5000")
         return result.stdout.splitlines()[0].split("\t")[-1] if result.returncode == 0 else None
 
     def through_express_end(self):
         """After the copy page of an Express run without a previous installation: the
-        file-associations page, then the (stand-in) finish page."""
+        file-associations page; the finish page, whose outcome is to run the program, is passed
+        over."""
         self.wait_page(ASSOCIATIONS, timeout=40)
         self.next()
-        self.wait_page(FINISH)
-        self.press("Finish")
 
     def finish(self, code=EXIT_SUCCESS):
         self.assertEqual(self.setup.wait(timeout=90).returncode, code)
@@ -218,17 +225,15 @@ class UnattendedRuns(WizardTestCase):
     def test_upgrade_run_moves_on_in_express(self):
         setup = self.wine.spawn_setup(self.SETUP, "/upgrade")
         # Express without a previous installation: the pages pass over up to the copy page; the
-        # file-associations page and the (stand-in) finish page are still shown.
+        # file-associations page is still shown, the finish page (nothing to restart) is not.
         self.assertIsNotNone(self.wine.acc_wait(TITLE, ASSOCIATIONS, "property page", timeout_ms=50000))
         self.wine.acc_press(TITLE, "Next >", "push button")
-        self.assertIsNotNone(self.wine.acc_wait(TITLE, FINISH, "property page", timeout_ms=30000))
-        self.wine.acc_press(TITLE, "Finish", "push button")
         self.assertEqual(setup.wait(timeout=60).returncode, EXIT_SUCCESS)
         log = self.wine.log_text()
         self.assertInOrder(log, ["Upgrade run: the wizard moves on", "Page 1 (CSetupTypePpg): passed over",
                                  "Page 2 (CSetupTypeCustomPpg): passed over", "Page 3 (CSelectPathPpg): passed over",
                                  "Page 4 (CCopyAndInstallPpg): shown", "Page 5 (CFileAssociationPpg): shown",
-                                 "Page 6 (CShortcutsPpg): passed over", "Page 7 (CFinishPpg): shown"])
+                                 "Page 6 (CShortcutsPpg): passed over", "Page 7 (CFinishPpg): passed over"])
 
 
 class Pages(WizardTestCase):
@@ -243,14 +248,16 @@ class Pages(WizardTestCase):
         self.wait_page(DESTINATION)
         self.type_path("C:\\Apps\\Aurora\\")
         self.next()
-        for subtitle in (COPY, ASSOCIATIONS, SHORTCUTS):
+        for subtitle in (ASSOCIATIONS, SHORTCUTS):
             self.wait_page(subtitle)
-            if subtitle != COPY:
-                self.next()
+            self.next()
         self.wait_page(FINISH)
         self.press("Finish")
         log = self.finish()
-        self.assertIn("CSelectPathPpg: the defaults could not be committed; Express ends and the page is shown", log)
+        self.assertInOrder(log, ["CSelectPathPpg: the defaults could not be committed; Express ends and the page is shown",
+                                 "Page 3 (CSelectPathPpg): shown", 'Destination "C:\\Apps\\Aurora\\": accepted',
+                                 "Page 4 (CCopyAndInstallPpg): shown", "Page 5 (CFileAssociationPpg): shown",
+                                 "Page 6 (CShortcutsPpg): shown", "Page 7 (CFinishPpg): shown"])
         self.assertTrue(os.path.isdir(self.wine.unix_path("C:\\Apps\\Aurora\\")))
 
     def test_back_from_the_destination_skips_the_custom_page_it_skipped(self):
@@ -348,7 +355,8 @@ class CountdownAndCancel(WizardTestCase):
         deadline = time.time() + 10
         while time.time() < deadline and "29 seconds" not in (self.window_title() or ""):
             time.sleep(0.2)
-        self.next()
+        # The title counts down: the window is found by its class.
+        self.assertEqual(self.wine.helper("acc-do", "--class", POPUP_CLASS, "--name", TEXTS["kButtonAccept"]).returncode, 0)
         self.wait_page(SETUP_TYPE, EXPRESS)
         self.assertTrue(self.wine.acc_get(TITLE, AUTO_INSTALL_BOX).states.count("checked"))
         time.sleep(2.5)
@@ -362,7 +370,7 @@ class CountdownAndCancel(WizardTestCase):
         log = self.finish(EXIT_CANCELLED)
         self.assertIn("Accepted with the countdown at", log)
         self.assertNotIn("No answer: the installation continues in Express", log)
-        self.assertEqual(self.wine.reg_value(INSTALLER_KEY, "Run Auto Install"), "0x0")
+        self.assertEqual(self.stored_auto_install(), "0x0")
 
     def test_close_box_asks_before_the_copy_page(self):
         self.start()
@@ -388,16 +396,18 @@ class CountdownAndCancel(WizardTestCase):
         buttons = {o.name: o for o in objects if o.role == "push button"}
         for name in ("< Back", "Next >", "Cancel"):
             self.assertIn("unavailable", buttons[name].states, name)
+        focused = self.wine.acc_focus(TITLE)
+        self.assertTrue(focused is None or focused.role != "push button", focused)
         self.wine.key(TITLE, "Return", "Escape", "KP_Enter")
         time.sleep(1)
         self.assertEqual(self.page(), COPY)
+        self.assertTrue(self.setup.running())
         self.close_box()
         self.answer(TEXTS["kTitleCancelUnavailable"], "OK",
                     TEXTS["kTextCancelUnavailable"].replace("%s", "Aurora Hall") + TEXTS["kTextUninstallLater"])
         self.assertTrue(self.setup.running())
         self.through_express_end()
         log = self.finish()
-        self.assertIn("Enter ignored: the installation is under way", log)
         self.assertIn("Escape ignored: the installation is under way", log)
         self.assertIn("Cancel refused: the installation is under way", log)
 
@@ -420,29 +430,50 @@ class Keyboard(WizardTestCase):
             names.append(name)
         self.fail(f"Tab never came back to {first!r}: {names}")
 
-    def test_tab_order_arrows_enter_and_escape(self):
+    def test_tab_order_arrows_and_enter(self):
         self.start()
-        self.assertEqual(self.tab_cycle()[1:], [TEXTS["kButtonAccept"], "Cancel"])
-        self.wine.key(TITLE, "Return")   # the licence box does not take Enter: Next
+        self.assertEqual(self.tab_cycle(), [TEXTS["kButtonAccept"], "Cancel"])
+        self.wine.key(TITLE, "Return")   # on the focused Accept button
         self.wait_page(SETUP_TYPE, EXPRESS)
-        self.assertEqual(self.tab_cycle(), [EXPRESS, AUTO_INSTALL_BOX, "< Back", "Next >", "Cancel"])
+        self.assertEqual(self.tab_cycle(), [EXPRESS, CUSTOM, AUTO_INSTALL_BOX, "< Back", "Next >", "Cancel"])
         self.assertEqual(self.focus(), EXPRESS)
         self.wine.key(TITLE, "Down")
         self.assertEqual(self.focus(), CUSTOM)
         self.assertIn("checked", self.wine.acc_get(TITLE, CUSTOM, "radio button").states)
+        self.assertNotIn("checked", self.wine.acc_get(TITLE, EXPRESS, "radio button").states)
+        self.wine.key(TITLE, "Tab", "Tab", "Tab")
+        self.assertEqual(self.focus(), "Next >")
         self.wine.key(TITLE, "Return")
         self.wait_page(SETUP_TYPE, NORMAL)
-        self.assertEqual(self.tab_cycle(), [NORMAL, "< Back", "Next >", "Cancel"])
+        self.assertEqual(self.tab_cycle(), [NORMAL, PORTABLE, "< Back", "Next >", "Cancel"])
         self.wine.key(TITLE, "Down", "Up")
         self.assertIn("checked", self.wine.acc_get(TITLE, NORMAL, "radio button").states)
-        self.wine.key(TITLE, "Return")
+        self.wine.key(TITLE, "shift+Tab", "shift+Tab")
+        self.assertEqual(self.focus(), "Next >")
+        self.wine.key(TITLE, "space")
         self.wait_page(DESTINATION)
-        cycle = self.tab_cycle()
-        self.assertEqual(cycle[-3:], ["< Back", "Next >", "Cancel"])
-        self.assertIn("Browse", cycle)
+        self.assertEqual(self.tab_cycle(), ["Path", "Browse", "< Back", "Next >", "Cancel"])
+        # Enter in the path field (which does not take it) is Next.
+        self.assertEqual(self.focus(), "Path")
+        self.wine.key(TITLE, "Return")
+        self.wait_page(ASSOCIATIONS, timeout=40)
+        self.assertEqual(self.focus(), "Next >")
+        self.wine.key(TITLE, "Return")
+        self.wait_page(SHORTCUTS)
+        self.wine.key(TITLE, "Return")
+        self.wait_page(FINISH)
+        self.wine.key(TITLE, "Return")
+        log = self.finish()
+        self.assertInOrder(log, ["Setup type Custom", "Normal install", f'Destination "{DEFAULT_FOLDER}": accepted'])
+
+    def test_escape_cancels_without_a_question(self):
+        self.start()
+        self.next()
+        self.wait_page(SETUP_TYPE, EXPRESS)
         self.wine.key(TITLE, "Escape")
         log = self.finish(EXIT_CANCELLED)
         self.assertNotIn("Confirm Cancellation", log)
+        self.assertIn("OvWizardPopupWnd::EndWizard: Result 2 on page 1", log)
 
 
 class Screenshots(WizardTestCase):

@@ -4,6 +4,9 @@
 //   hold-mutex NAME SECONDS              create and hold the mutex, print "held <error>"
 //   hold-file PATH SECONDS               open the file without sharing and hold it, print
 //                                        "held" or "failed <error>"
+//   logon                                the shell's part of a logon: for each HKEY_CURRENT_USER RunOnce
+//                                        value, delete it, run its command line and wait; one line each:
+//                                        "ran <name>\t<command>\texit <code>" (or "failed <error>")
 //   process-block                        print the install folder in this process's information block
 //   find-window [--title T] [--class C] [--timeout MS]      print the window handle
 //   window-texts [--title T] [--class C] [--timeout MS]     print the window's and its controls' texts
@@ -15,6 +18,8 @@
 //                                        32-bit code, which a Unix exit status would cut to 8 bits)
 //   load-library NAME                    LoadLibraryW(NAME), print "loaded <path>" or "failed <error>"
 //   load-library-restricted NAME         the same after SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)
+//   shell-link PATH                      load the link through IShellLinkW: target=, arguments=, folder=,
+//                                        icon=, icon-index=, description= lines
 // Accessible objects of a window (windowless controls included), also with --hwnd HEX:
 //   acc-tree                             one line per object: depth, role, name, value, states, x,y,w,h
 //   acc-get --name N [--role R]          the line of the first object with that name (and role)
@@ -30,6 +35,7 @@
 
 #include "Core/Runtime/OvProcessInfo.h"
 #include "Tests/Helper/AccessibleTree.h"
+#include "Tests/Helper/ShellLinkReader.h"
 
 #include <windows.h>
 
@@ -151,6 +157,51 @@ int HoldFile(const std::wstring& path, int seconds)
     Sleep(static_cast<DWORD>(seconds) * 1000);
     CloseHandle(file);
     return 0;
+}
+
+// Every RunOnce value is read before any is run: a program it starts may write new ones, which
+// belong to the next logon.
+int Logon()
+{
+    constexpr wchar_t kRunOnce[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunOnce, 0, KEY_READ | KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+        Print(L"no RunOnce key");
+        return 0;
+    }
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[512];
+        DWORD nameLength = 512;
+        wchar_t data[4096] = {};
+        DWORD bytes = sizeof data - sizeof(wchar_t);
+        DWORD type = 0;
+        if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(data), &bytes) !=
+            ERROR_SUCCESS)
+            break;
+        if (type == REG_SZ || type == REG_EXPAND_SZ) entries.emplace_back(name, data);
+    }
+    int failures = 0;
+    for (const auto& [name, command] : entries) {
+        RegDeleteValueW(key, name.c_str());
+        std::wstring line = command;
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+            Print(L"failed " + name + L"\t" + command + L"\t" + std::to_wstring(GetLastError()));
+            ++failures;
+            continue;
+        }
+        WaitForSingleObject(process.hProcess, 120000);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        Print(L"ran " + name + L"\t" + command + L"\texit " + std::to_wstring(code));
+    }
+    RegCloseKey(key);
+    return failures ? 1 : 0;
 }
 
 int PrintProcessBlock()
@@ -399,10 +450,12 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"run") return argc >= 3 ? RunAndWait(argc, argv) : 2;
     if (command == L"load-library") return argc >= 3 ? LoadNamedLibrary(argv[2], false) : 2;
     if (command == L"load-library-restricted") return argc >= 3 ? LoadNamedLibrary(argv[2], true) : 2;
+    if (command == L"shell-link") return argc >= 3 ? PrintShellLink(argv[2]) : 2;
     if (command == L"hold-mutex") return argc >= 4 ? HoldMutex(argv[2], _wtoi(argv[3])) : 2;
     if (command == L"process-block") return PrintProcessBlock();
-    if (command == L"clipboard") return PrintClipboard();
     if (command == L"hold-file") return argc >= 4 ? HoldFile(argv[2], _wtoi(argv[3])) : 2;
+    if (command == L"logon") return Logon();
+    if (command == L"clipboard") return PrintClipboard();
 
     Options options;
     for (int i = 2; i + 1 < argc; i += 2) options.values[argv[i]] = argv[i + 1];

@@ -241,6 +241,24 @@ TEST_F(WizardFrameTest, EnterIsNextAndEscapeIsCancel)
     EXPECT_EQ(wizard.GetResult(), OvWizardPopupWnd::kCancelled);
 }
 
+TEST_F(WizardFrameTest, KeysThroughTheDispatcher)
+{
+    MakePages(3);
+    Start();
+    // The Next button has the focus on a page without controls; Enter presses it.
+    PostMessageW(wizard.GetHandle(), WM_KEYDOWN, VK_RETURN, 0);
+    PumpServicesUntil([&] { return wizard.CurrentIndex() == 1; }, 3000);
+    EXPECT_EQ(wizard.CurrentIndex(), 1);
+    // With the focus on the frame itself, Enter is Next as well.
+    wizard.SetFocus();
+    PostMessageW(wizard.GetHandle(), WM_KEYDOWN, VK_RETURN, 0);
+    PumpServicesUntil([&] { return wizard.CurrentIndex() == 2; }, 3000);
+    EXPECT_EQ(wizard.CurrentIndex(), 2);
+    PostMessageW(wizard.GetHandle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    PumpServicesUntil([&] { return wizard.Ended(); }, 3000);
+    EXPECT_EQ(wizard.GetResult(), OvWizardPopupWnd::kCancelled);
+}
+
 TEST_F(WizardFrameTest, ThePageAreaHasItsPreferredSize)
 {
     MakePages(1);
