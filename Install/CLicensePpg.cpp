@@ -10,7 +10,7 @@
 #include "Install/PreviousInstallation.h"
 #include "Install/TestSeams.h"
 #include "Install/WizardRules.h"
-#include "Toolkit/OvLabelCtrl.h"
+#include "Toolkit/OvEditCtrl.h"
 #include "Toolkit/OvWizardPopupWnd.h"
 
 namespace {
@@ -41,13 +41,14 @@ void CLicensePpg::CreateControls()
         licenseText_.Empty();
         OvLogWrite(L"CLicensePpg::Create", L"No licence text could be read from " + path);
     }
-    auto* label = new OvLabelCtrl(TranslateText(kTextReadLicense), 0);
-    label->Create(this, RECT{0, 0, 0, 0});
-    AddChild(label);
-    label_ = label;
-    auto* box = new OvLabelCtrl(licenseText_, 0);
-    box->Create(this, RECT{0, 0, 0, 0});
-    AddChild(box);
+    OvEditCtrl* box = OvEditCtrl::Add(this, RECT{0, 0, 0, 0});
+    if (box) {
+        box->SetMultiLine(true);
+        box->SetMode(OvEditCtrl::kReadOnly);
+        box->SetText(licenseText_, OvEditCtrl::kPlain);
+        box->SetAccessibleName(TranslateText(kTextReadLicense));
+        label_ = AttachLabel(box, TranslateText(kTextReadLicense), 0);
+    }
     textBox_ = box;
     SetTimer(kStartTimer, kStartMs);
 }

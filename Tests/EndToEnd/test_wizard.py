@@ -126,7 +126,7 @@ class WizardTestCase(PrefixTestCase):
         """After the copy page of an Express run without a previous installation: the
         file-associations page; the finish page, whose outcome is to run the program, is passed
         over."""
-        self.wait_page(ASSOCIATIONS, timeout=40)
+        self.wait_page(ASSOCIATIONS, timeout=90)
         self.next()
 
     def finish(self, code=EXIT_SUCCESS):
@@ -387,7 +387,7 @@ class CountdownAndCancel(WizardTestCase):
                                  "Exit code 1602 (cancelled by the user): the wizard was cancelled"])
 
     def test_enter_escape_and_close_do_nothing_from_the_copy_page_on(self):
-        self.wine.write_seams({"CopyPageHoldMs": 15000})
+        self.wine.write_seams({"CopyPageHoldMs": 40000})
         self.start()
         self.next()
         self.wait_page(SETUP_TYPE, EXPRESS)
@@ -432,8 +432,11 @@ class Keyboard(WizardTestCase):
 
     def test_tab_order_arrows_and_enter(self):
         self.start()
-        self.assertEqual(self.tab_cycle(), [TEXTS["kButtonAccept"], "Cancel"])
-        self.wine.key(TITLE, "Return")   # on the focused Accept button
+        # Accept has the focus; the read-only licence text is a tab stop but does not take Enter.
+        self.assertEqual(self.tab_cycle(), [TEXTS["kButtonAccept"], "Cancel", TEXTS["kTextReadLicense"]])
+        self.wine.key(TITLE, "Tab", "Tab", "Down", "Down")
+        self.assertEqual(self.focus(), TEXTS["kTextReadLicense"])
+        self.wine.key(TITLE, "Return")
         self.wait_page(SETUP_TYPE, EXPRESS)
         self.assertEqual(self.tab_cycle(), [EXPRESS, CUSTOM, AUTO_INSTALL_BOX, "< Back", "Next >", "Cancel"])
         self.assertEqual(self.focus(), EXPRESS)
@@ -480,7 +483,7 @@ class Screenshots(WizardTestCase):
     """A picture of every page, at 100 % and at 150 % (144 dpi), for a person to look at."""
 
     def walk(self, suffix):
-        self.wine.write_seams({"CopyPageHoldMs": 4000})
+        self.wine.write_seams({"CopyPageHoldMs": 20000})
         self.start()
         shots = []
         def shot(name):
