@@ -198,7 +198,9 @@ class ChecksTest(PrefixTestCase):
     def test_service_of_an_installed_product_is_stopped(self):
         # Not installed: the service is not run.
         self.assertEqual(self.wine.run_setup(self.SETUP, "/silent").returncode, EXIT_SUCCESS)
-        self.assertEqual(self.wine.product_calls(), [])
+        # (The installed programs register themselves at the end of the run.)
+        first_run = self.wine.product_calls()
+        self.assertEqual([call for call in first_run if call[3].endswith("/Stop")], [])
         self.assertIn("No installed product: the background service is not stopped", self.wine.log_text())
 
         folder = "C:\\Program Files\\Orvane\\Aurora Hall\\"
@@ -206,10 +208,11 @@ class ChecksTest(PrefixTestCase):
         shutil.copy(os.path.join(self.dist, "Kestrel Deck", "OvService.exe"), self.wine.unix_path(folder))
         self.wine.reg_add("HKLM\\Software\\Orvane\\Aurora Core\\Installations\\Aurora Hall", "Path", folder)
         self.assertEqual(self.wine.run_setup(self.SETUP, "/silent").returncode, EXIT_SUCCESS)
-        calls = self.wine.product_calls()
-        self.assertEqual(len(calls), 1, calls)
-        self.assertEqual(calls[0][1], folder + "OvService.exe")
-        self.assertTrue(calls[0][3].endswith("/Stop"), calls[0])
+        calls = self.wine.product_calls()[len(first_run):]
+        stops = [call for call in calls if call[3].endswith("/Stop")]
+        self.assertEqual(len(stops), 1, calls)
+        self.assertEqual(stops[0], calls[0], "the service is stopped before anything else runs")
+        self.assertEqual(stops[0][1], folder + "OvService.exe")
 
 
 if __name__ == "__main__":

@@ -463,11 +463,22 @@ class Keyboard(WizardTestCase):
         self.assertEqual(self.focus(), "Next >")
         self.wine.key(TITLE, "Return")
         self.wait_page(SHORTCUTS)
+        # The shortcuts and finish pages start on a check box, which takes Enter itself: Tab to the
+        # bar's button first.
+        self.tab_to("Next >")
         self.wine.key(TITLE, "Return")
         self.wait_page(FINISH)
+        self.tab_to("Finish")
         self.wine.key(TITLE, "Return")
         log = self.finish()
         self.assertInOrder(log, ["Setup type Custom", "Normal install", f'Destination "{DEFAULT_FOLDER}": accepted'])
+
+    def tab_to(self, name):
+        for _ in range(8):
+            if self.focus() == name:
+                return
+            self.wine.key(TITLE, "Tab")
+        self.assertEqual(self.focus(), name)
 
     def test_escape_cancels_without_a_question(self):
         self.start()

@@ -33,6 +33,7 @@
 //                                        "HTML Format" block as UTF-8), escaped as by window-texts
 // Exit code 0 on success, 1 when the window or button was not found in time, 2 on bad arguments.
 
+#include "Tests/Support/ConsoleLine.h"
 #include "Core/Runtime/OvProcessInfo.h"
 #include "Tests/Helper/AccessibleTree.h"
 #include "Tests/Helper/ShellLinkReader.h"
@@ -49,12 +50,7 @@ namespace {
 
 void Print(const std::wstring& text)
 {
-    std::wstring line = text + L"\n";
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(bytes, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), &utf8[0], bytes, nullptr, nullptr);
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    WriteConsoleLine(text);
 }
 
 // Control characters shown as escapes so that a text stays on one line.

@@ -1,5 +1,7 @@
 #include "Tests/Helper/ShellLinkReader.h"
 
+#include "Tests/Support/ConsoleLine.h"
+
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -10,13 +12,7 @@ namespace {
 
 void PrintLine(const std::wstring& text)
 {
-    const std::wstring line = text + L"\n";
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(bytes, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), &utf8[0], bytes, nullptr, nullptr);
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    WriteConsoleLine(text);
 }
 
 int Fail(HRESULT hr)

@@ -13,6 +13,7 @@
 // mouse and the keys. With /bars it shows scroll bars, the header bar, middle-button scrolling
 // and a tooltip (DemoBarsPopup).
 
+#include "Tests/Support/ConsoleLine.h"
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Tests/Support/TestButtonCtrl.h"
@@ -38,13 +39,7 @@ namespace {
 
 void Say(const std::wstring& text)
 {
-    const std::wstring line = text + L"\n";
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(bytes, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), &utf8[0], bytes, nullptr, nullptr);
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-    FlushFileBuffers(GetStdHandle(STD_OUTPUT_HANDLE));
+    WriteConsoleLine(text, true);
 }
 
 // A framed group of controls (a windowless composite inside the popup).

@@ -404,11 +404,21 @@ TEST_F(Controls, AHeldAutoRepeatButtonRepeatsWithoutAClickAndAShortPressClicksOn
     int clicks = 0;
     Count(button, OvButtonBase::kClicked, clicks);
 
-    // Held for 400 ms: the first repeat after 100 ms, then about one every 40 ms.
-    Mouse(WM_LBUTTONDOWN, 50, 25);
-    EXPECT_TRUE(button->IsPressed());
-    EXPECT_EQ(button->VisualState(), kPressed);
-    Wait(400);
+    // Held for 400 ms: the first repeat after 100 ms, then about one every 40 ms. Another program
+    // activating its window on the shared display takes the mouse capture away, which releases the
+    // button; such an attempt is made again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        button->repeats = 0;
+        clicks = 0;
+        Mouse(WM_LBUTTONDOWN, 50, 25);
+        EXPECT_TRUE(button->IsPressed());
+        EXPECT_EQ(button->VisualState(), kPressed);
+        Wait(400);
+        if (button->HasCapture()) break;
+        Mouse(WM_LBUTTONUP, 50, 25);
+        Wait(GetDoubleClickTime() + 50);
+    }
+    ASSERT_TRUE(button->HasCapture()) << "the capture was taken away in every attempt";
     const int held = button->repeats;
     EXPECT_GE(held, 3);
     EXPECT_EQ(button->RepeatCount(), held);
