@@ -32,7 +32,7 @@ OvString LanguageName()
 }  // namespace
 
 CCopyAndInstallPpg::CCopyAndInstallPpg()
-    : CWizardPropertyPage(kTitleInstallingDependencies, kTextInstallingDependencies)
+    : CWizardPropertyPage(kTitleInstallingDependencies, kTextInstallingDependencies), dependencies_(InstallConfig())
 {
     OvProductInfo* product = GetProductInfo();
     promoMinimumMs_ = CopyPageRules::PromoMinimumMs(
@@ -120,11 +120,7 @@ void CCopyAndInstallPpg::StartStage(UINT stage)
     switch (stage) {
     case kDependencies:
         DropUnusableFocus();
-        if (InstallConfig().noDependencies)
-            scope.Log(L"Dependencies: not asked for (/NoDependencies)");
-        else
-            scope.Log(L"Dependencies: not built yet");
-        NextStage();
+        dependencies_.InstallDependencies(*this);
         break;
     case kInstallRun: {
         CInstallRun run(InstallConfig());
@@ -256,4 +252,5 @@ void CCopyAndInstallPpg::SetCanCancel(bool canCancel)
 void CCopyAndInstallPpg::OnCancel()
 {
     stopRequested_ = true;
+    dependencies_.Stop();
 }

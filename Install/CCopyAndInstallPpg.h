@@ -5,6 +5,7 @@
 // bar and the promotional pictures meanwhile, and moves the wizard on by itself at the end.
 
 #include "Install/CWizardPropertyPage.h"
+#include "Install/Engine/CDependencyInstaller.h"
 #include "Install/Engine/IInstallRunPage.h"
 
 class OvImageStatic;
@@ -34,7 +35,7 @@ public:
     void EndWizard(int result) override;
 
     // Set by the dependency step around a setup-file download, the only time Cancel is offered.
-    void SetCanCancel(bool canCancel);
+    void SetCanCancel(bool canCancel) override;
     bool StopRequested() const { return stopRequested_; }
 
     // For tests and the log: the page's state.
@@ -57,6 +58,7 @@ private:
     OvLabelCtrl* status_ = nullptr;
     OvProgressCtrl* progress_ = nullptr;
     OvImageStatic* picture_ = nullptr;
+    CDependencyInstaller dependencies_;
     int stage_ = 0;
     int promoMinimumMs_ = 1000;
     int promoCount_ = 1;

@@ -109,6 +109,11 @@ inline constexpr wchar_t kTitleInstallingDependencies[] = L"Installing Dependenc
 inline constexpr wchar_t kTextInstallingDependencies[] = L"Please wait while Install Wizard installs dependencies.";
 inline constexpr wchar_t kStatusPreparing[] = L"Preparing...";
 inline constexpr wchar_t kStatusFinalizing[] = L"Finalizing installation...";
+// Copy-and-install page: dependencies
+inline constexpr wchar_t kStatusInstallingMedia[] = L"Installing media...";
+inline constexpr wchar_t kStatusDownloadingSetupFile[] = L"Downloading %s from server...";
+inline constexpr wchar_t kStatusInstallingSetupFile[] = L"Installing %s...";
+inline constexpr wchar_t kTextDirectXComponents[] = L"DirectX components";
 
 // Wizard frame
 inline constexpr wchar_t kTextInstallWizard[] = L"Install Wizard";

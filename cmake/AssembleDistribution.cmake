@@ -23,6 +23,11 @@ file(COPY_FILE ${SOURCE}/Install.xml "${DIST}/Install.xml")
 file(MAKE_DIRECTORY "${DIST}/Data/Default Resources")
 file(COPY_FILE ${SOURCE}/FileAssociations.xml "${DIST}/Data/Default Resources/FileAssociations.xml")
 file(COPY "${SOURCE}/Library/" DESTINATION "${DIST}/Library")
+file(COPY "${SOURCE}/Media/" DESTINATION "${DIST}/Media")
+# The DirectX components' setup program is not shipped: it is downloaded from web address 15,
+# and must have this hash.
+file(SHA256 ${DIRECTX_SETUP} directx_hash)
+file(APPEND "${DIST}/Kestrel Deck/ProductInfo.ini" "\n[DownloadHashes]\nd3dx943.exe=${directx_hash}\n")
 # Program files in subfolders, the registrable component, the shared system files with version
 # resources, the font and the promotional pictures.
 file(MAKE_DIRECTORY "${DIST}/Kestrel Deck/Components" "${DIST}/Kestrel Deck/Help")

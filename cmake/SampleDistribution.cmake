@@ -57,6 +57,7 @@ add_custom_target(sample-dist ALL
     -DSERVICE=$<TARGET_FILE:OvService>
     -DCRASH_HANDLER=$<TARGET_FILE:OvCrashHandler>
     -DCOMPONENT=$<TARGET_FILE:OvMediaComponent>
+    -DDIRECTX_SETUP=$<TARGET_FILE:DirectXSetup>
     "-DCHECK_VERSION=$<TARGET_FILE:OvAudioCodecs>;$<TARGET_FILE:OvVideoCodecs>"
     -DALWAYS_OVERWRITE=$<TARGET_FILE:OvSystemHelper>
     -DPROMO=${OV_PROMO}
@@ -64,6 +65,6 @@ add_custom_target(sample-dist ALL
     -DICON=${OV_SAMPLE_ICON}
     -P ${PROJECT_SOURCE_DIR}/cmake/AssembleDistribution.cmake
   DEPENDS skins Setup SetupWizard OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher PackageInstaller OvService OvCrashHandler
-          sample-media OvMediaComponent OvAudioCodecs OvVideoCodecs OvSystemHelper
+          sample-media OvMediaComponent OvAudioCodecs OvVideoCodecs OvSystemHelper DirectXSetup
   COMMENT "Assembling the sample distribution"
   VERBATIM)

@@ -11,6 +11,8 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <cwchar>
+
 constexpr int kOvToolsInterfaceVersion = 200048;
 
 class OvDllString {
@@ -82,6 +84,13 @@ public:
     OvString GetString(const wchar_t* path, const wchar_t* fallback = L"")
     {
         return Receive([&](OvDllString& r) { QueryString(path, fallback, r); });
+    }
+    // The product's numbered web address (section "Links" of the description), empty when none.
+    OvString GetLink(int number)
+    {
+        wchar_t path[32];
+        swprintf(path, 32, L"/*/Links/%d", number);
+        return GetString(path);
     }
 
 private:

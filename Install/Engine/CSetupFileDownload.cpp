@@ -43,6 +43,7 @@ bool CSetupFileDownload::DownloadSetupFile(const wchar_t* url, const wchar_t* de
         SendMessageW(progressBar_, PBM_SETRANGE32, 0, 100);
         SendMessageW(progressBar_, PBM_SETPOS, 0, 0);
     }
+    if (progress_) progress_(0);
     PumpMessages();
 
     std::unique_ptr<IOvReader, ReaderDeleter> reader(CreateInternetReader(url));
@@ -94,6 +95,7 @@ bool CSetupFileDownload::DownloadSetupFile(const wchar_t* url, const wchar_t* de
         if (percent != position) {
             position = percent;
             if (progressBar_) SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+            if (progress_) progress_(percent);
         }
         PumpMessages();
     }

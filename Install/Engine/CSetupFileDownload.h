@@ -8,11 +8,16 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 
 class CSetupFileDownload {
 public:
     // progressBar: the copy-and-install page's bar (may be null).
     explicit CSetupFileDownload(HWND progressBar = nullptr) : progressBar_(progressBar) {}
+
+    // Told the percentage done (0 to 100) as the download goes, besides the progress bar.
+    using ProgressProc = std::function<void(int percent)>;
+    void SetProgress(ProgressProc progress) { progress_ = std::move(progress); }
 
     // True when the file was written whole, passed its hash check and was not stopped.
     bool DownloadSetupFile(const wchar_t* url, const wchar_t* destination);
@@ -24,6 +29,7 @@ public:
 
 private:
     HWND progressBar_;
+    ProgressProc progress_;
     std::atomic<bool> stop_{false};
     OvString failure_;
 };

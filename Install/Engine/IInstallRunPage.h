@@ -14,4 +14,6 @@ struct IInstallRunPage : ICopyProgress {
     virtual void NextStage() = 0;
     // Ends the wizard (2: cancelled) when a stage is abandoned.
     virtual void EndWizard(int result) = 0;
+    // Offers Cancel (only around a setup-file download) and refreshes the wizard's buttons.
+    virtual void SetCanCancel(bool canCancel) = 0;
 };

@@ -13,8 +13,10 @@
 // DllRegisterServer or DllUnregisterServer (exit code 1 when that fails); "/FinishInstall" carries
 // out the installer's finalize record (FinishInstall.h); the rest are recorded, exit code 0.
 // OvService: "/Stop" and "/Register" are recorded, exit code 0.
+// d3dx943: installs the DirectX components' library (DirectXSetup.h).
 
 #include "Product/StandIn/CommandReceiver.h"
+#include "Product/StandIn/DirectXSetup.h"
 #include "Product/StandIn/FinishInstall.h"
 
 #include <windows.h>
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int kRoleMain = 1;
 constexpr int kRolePackageInstaller = 3;
+constexpr int kRoleDirectXSetup = 5;
 
 constexpr wchar_t kMainWindowClass[] = L"KDFrame";
 constexpr wchar_t kMainWindowTitle[] = L"Aurora Hall";
@@ -174,6 +177,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
             if (HWND running = FindWindowW(kMainWindowClass, nullptr)) PostMessageW(running, WM_CLOSE, 0, 0);
         return 0;
     }
+    if (OV_STANDIN_ROLE == kRoleDirectXSetup) return InstallDirectXComponents();
     if (OV_STANDIN_ROLE == kRolePackageInstaller) {
         if (lstrcmpiW(first.c_str(), L"/FinishInstall") == 0) {
             Record(L"finish install: start");

@@ -23,7 +23,7 @@ class InstallXmlTest(PrefixTestCase):
         self.assertInOrder(log, [
             "ReadInstallXml: Install.xml: C:\\dist\\Install.xml (read)",
             "ReadInstallXml: Support folders: C:\\dist\\Support\\; C:\\dist\\Shared Support\\",
-            "ReadInstallXml: Allow downgrade: 1; bundled media folder: (none)",
+            "ReadInstallXml: Allow downgrade: 1; bundled media folder: C:\\dist\\Media\\",
             "Install configuration read",
         ])
 

@@ -36,6 +36,7 @@ public:
     void PumpMessages() override { events.push_back(L"pump"); }
     void NextStage() override { events.push_back(L"next"); }
     void EndWizard(int result) override { events.push_back(L"end:" + std::to_wstring(result)); }
+    void SetCanCancel(bool canCancel) override { events.push_back(canCancel ? L"cancel:on" : L"cancel:off"); }
 
     std::vector<std::wstring> Statuses() const
     {

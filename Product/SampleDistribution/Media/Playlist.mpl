@@ -1,0 +1,2 @@
+#AURORA-PLAYLIST
+Welcome Chime.wav
