@@ -490,3 +490,39 @@ TEST_F(CleanerTest, ALockedObsoleteComponentIsUnregisteredThenLeftForTheNextLogo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CleanerTest, TheFolderHoldingTheRunningInstallerIsNotDeleted)
+{
+    // The distribution was unpacked into the staging folder of the install folder.
+    const OvString distribution = install_ + L"Setup\\Distribution\\";
+    MakeFile(distribution + L"Setup.exe");
+    MakeFile(install_ + L"Setup\\Aurora Hall.exe");
+    SetInstallerFolderOverride(distribution);
+    LogReader log;
+    MakeCleaner().CleanInstallDirectory();
+    EXPECT_TRUE(Exists(distribution + L"Setup.exe"));
+    EXPECT_TRUE(Exists(install_ + L"Setup\\Aurora Hall.exe"));
+    const auto lines = log.Texts(L"CInstallCleaner::DeleteFolderNowOrLater");
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        OvFormat(L"\"%sSetup\\\" refused: it holds the running installer", install_)),
+              lines.end());
+}
+
+TEST_F(CleanerTest, ALinkToAFolderElsewhereIsRemovedAndItsTargetKept)
+{
+    const OvString target = root_ + L"Music\\";
+    MakeFile(target + L"Song.mp3");
+    MakeFile(install_ + L"Web\\index.html");
+    const OvString link = install_ + L"Web\\Music";
+    if (!CreateSymbolicLinkW(link, target.Left(target.Length() - 1), SYMBOLIC_LINK_FLAG_DIRECTORY) ||
+        !(GetFileAttributesW(link) & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        GTEST_SKIP() << "this system makes no folder links (" << GetLastError() << ")";
+    }
+    EXPECT_TRUE(MakeCleaner().DeleteFolderNowOrLater(install_ + L"Web\\"));
+    EXPECT_FALSE(Exists(install_ + L"Web\\"));
+    EXPECT_TRUE(Exists(target + L"Song.mp3"));
+}
+
+}  // namespace
