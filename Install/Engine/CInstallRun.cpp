@@ -6,8 +6,10 @@
 #include "Core/Text/OvLog.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Install/Engine/CComponentRegistrar.h"
+#include "Install/Engine/CInstallCleaner.h"
 #include "Install/Engine/DefaultSettings.h"
 #include "Install/Engine/InstallationRecords.h"
+#include "Install/Engine/Migration.h"
 #include "Install/Engine/ProcessRunner.h"
 #include "Install/InstallTexts.h"
 #include "Install/MessageBoxes.h"
@@ -292,7 +294,7 @@ void CInstallRun::LogDeferredWork()
 
 void CInstallRun::CleanInstallDirectory()
 {
-    NotBuiltYet(L"Cleaning the installation directory");
+    CInstallCleaner(config_).CleanInstallDirectory();
 }
 
 void CInstallRun::LoadDefaultLibraryAndSettings()
@@ -302,7 +304,7 @@ void CInstallRun::LoadDefaultLibraryAndSettings()
 
 void CInstallRun::UpgradeFromPreviousVersion()
 {
-    NotBuiltYet(L"Upgrading from the previous version");
+    MigrateFromPreviousVersion(config_, ProductMigrationTargets());
 }
 
 void CInstallRun::WriteInstallationsRecord()

@@ -308,9 +308,10 @@ class WinePrefix:
             time.sleep(0.1)
         raise AssertionError("the helper did not take the mutex")
 
-    def hold_file(self, windows_path, seconds=60):
-        """Starts the helper holding the file open without sharing and waits until it holds it."""
-        process = self.spawn(HELPER, "hold-file", windows_path, str(seconds))
+    def hold_file(self, windows_path, seconds=60, share_read=False):
+        """Starts the helper holding the file open without sharing (share_read: sharing reading
+        only, so that the file can be loaded but not deleted) and waits until it holds it."""
+        process = self.spawn(HELPER, "hold-file", windows_path, str(seconds), *(["read"] if share_read else []))
         deadline = time.time() + 30
         while time.time() < deadline:
             with open(process._out.name, encoding="utf-8", errors="replace") as f:

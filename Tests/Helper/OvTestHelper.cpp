@@ -2,7 +2,8 @@
 // presses buttons, posts messages and waits for windows to close. Prints UTF-8 on stdout.
 //
 //   hold-mutex NAME SECONDS              create and hold the mutex, print "held <error>"
-//   hold-file PATH SECONDS               open the file without sharing and hold it, print
+//   hold-file PATH SECONDS [read]        open the file without sharing (with read: sharing reading
+//                                        only, so that it can be loaded but not deleted) and hold it, print
 //                                        "held" or "failed <error>"
 //   logon                                the shell's part of a logon: for each HKEY_CURRENT_USER RunOnce
 //                                        value, delete it, run its command line and wait; one line each:
@@ -142,9 +143,11 @@ int HoldMutex(const std::wstring& name, int seconds)
     return 0;
 }
 
-int HoldFile(const std::wstring& path, int seconds)
+int HoldFile(const std::wstring& path, int seconds, bool shareRead)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = shareRead ? CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)
+                            : CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                          nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         Print(L"failed " + std::to_wstring(GetLastError()));
         return 1;
@@ -449,7 +452,8 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"shell-link") return argc >= 3 ? PrintShellLink(argv[2]) : 2;
     if (command == L"hold-mutex") return argc >= 4 ? HoldMutex(argv[2], _wtoi(argv[3])) : 2;
     if (command == L"process-block") return PrintProcessBlock();
-    if (command == L"hold-file") return argc >= 4 ? HoldFile(argv[2], _wtoi(argv[3])) : 2;
+    if (command == L"hold-file")
+        return argc >= 4 ? HoldFile(argv[2], _wtoi(argv[3]), argc >= 5 && std::wstring(argv[4]) == L"read") : 2;
     if (command == L"logon") return Logon();
     if (command == L"clipboard") return PrintClipboard();
 

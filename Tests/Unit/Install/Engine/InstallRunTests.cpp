@@ -213,10 +213,13 @@ TEST_F(InstallRun, WalksItsStepsInOrderAndInstallsTheDistribution)
     EXPECT_FALSE(registrar_.Registered(install_ + L"OvTools.dll"));
     EXPECT_EQ(run_->PendingRegistrations().GetCount(), 1);
 
+    // The cleaning step went over the destination; this product is not the one that migrates.
+    EXPECT_TRUE(AnyLineHas(log.Texts(L"CInstallCleaner::CleanInstallDirectory"), OvFormat(L"Cleaning \"%s\"", install_)));
+    EXPECT_TRUE(AnyLineHas(log.Texts(L"MigrateFromPreviousVersion"),
+                           OvFormat(L"No migration: the product \"%s\" is not \"Aurora Hall 23\"", productKey_)));
     // The steps of later parts say so; the records are written.
     const std::vector<OvString> lines = log.Texts(L"CInstallRun::Run");
-    EXPECT_TRUE(AnyLineHas(lines, L"Cleaning the installation directory: not built yet"));
-    EXPECT_TRUE(AnyLineHas(lines, L"Upgrading from the previous version: not built yet"));
+    EXPECT_FALSE(AnyLineHas(lines, L"Cleaning the installation directory: not built yet"));
     EXPECT_TRUE(AnyLineHas(lines, L"registry templates: not built yet"));
     EXPECT_TRUE(MachineKeyExists(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Install Run Test"));
     EXPECT_TRUE(MachineKeyExists(L"Software\\Orvane\\Aurora Core\\Installations"));
