@@ -44,6 +44,14 @@ inline void WriteWholeFile(const OvString& path, const std::string& data)
     CloseHandle(file);
 }
 
+// Whether a line of the log written under scope holds text.
+inline bool LogHas(const LogReader& log, const wchar_t* scope, const wchar_t* text)
+{
+    for (const OvString& line : log.Texts(scope))
+        if (line.Find(text) >= 0) return true;
+    return false;
+}
+
 class NetTest : public ToolsLoadedTest {
 protected:
     void SetUp() override

@@ -67,13 +67,6 @@ private:
     std::function<void()> during_;
 };
 
-bool LogHas(const LogReader& log, const wchar_t* scope, const wchar_t* text)
-{
-    for (const OvString& line : log.Texts(scope))
-        if (line.Find(text) >= 0) return true;
-    return false;
-}
-
 class DependencyTest : public NetTest {
 protected:
     void SetUp() override

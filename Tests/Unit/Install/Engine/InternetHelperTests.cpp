@@ -14,13 +14,6 @@ namespace {
 const wchar_t kBodyHash[] = L"08d042cceab8034d08c870e707f331cac9f42321044406bcccd156c7258229ab";
 const wchar_t kTamperedHash[] = L"3c0b3b4aa91703414e853796b99ded0f61d1d2ca0e8d0bb312853abdbad36ce2";
 
-bool LogHas(const LogReader& log, const wchar_t* scope, const wchar_t* text)
-{
-    for (const OvString& line : log.Texts(scope))
-        if (line.Find(text) >= 0) return true;
-    return false;
-}
-
 class InternetHelperTest : public NetTest {
 protected:
     void SetUp() override
