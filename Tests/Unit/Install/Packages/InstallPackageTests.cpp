@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,11 @@ struct VersionCase {
     const char* version;
     bool usable;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << '"' << c.version << '"';
+}
 
 class PackageVersionTest : public PackageTest, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -558,6 +564,41 @@ TEST_F(PackageTest, HostileNamesAreRefused)
     ASSERT_TRUE(climbing.LoadInfo(path));
     EXPECT_FALSE(climbing.Install());
     EXPECT_TRUE(FileExists(install_ + L"main.txt"));
+}
+
+// The packages that the sample distribution ships in its support folder, each installed as the
+// plug-ins step will: a skin, a help folder, a registered component, an INI-form package and media.
+TEST_F(PackageTest, TheSampleDistributionsPackagesInstall)
+{
+    const OvString support = BuildFile(OV_SAMPLE_DIST_PATH) + L"\\Support\\";
+    const std::vector<std::wstring> descriptions = FilesNamed(support, L"*.kdp");
+    ASSERT_EQ(descriptions.size(), 5u);
+    const wchar_t* const pluginClass = L"CLSID\\{0B7E4D21-5C3A-4F8B-8D6E-2A9C1E5F7B34}";
+    for (const std::wstring& name : descriptions) {
+        CInstallPackage package;
+        ASSERT_TRUE(package.LoadInfo(support + name.c_str())) << name;
+        ASSERT_TRUE(package.Install()) << name << ": " << package.GetLastError().c_str();
+        package.CleanupUnpackFolder();
+        EXPECT_FALSE(Uninstall(package.GetPackageName(), L"0") == L"<missing>") << name;
+    }
+    const OvString skins = install_ + L"Skins\\";
+    EXPECT_TRUE(FileExists(skins + L"Standard View\\Aurora Night\\main.xml"));
+    EXPECT_FALSE(DirectoryExists(skins + L"Mini View\\Aurora Night\\"));
+    EXPECT_TRUE(FileExists(install_ + L"Help\\Getting Started.txt"));
+    EXPECT_TRUE(FileExists(install_ + L"Help\\Plug-ins\\Installing Plug-ins.txt"));
+    const OvString plugin = install_ + L"Plugins\\OvSamplePlugin.dll";
+    EXPECT_TRUE(FileExists(plugin));
+    EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, OvString(pluginClass) + L"\\InprocServer32", nullptr),
+              std::wstring(plugin.c_str()));
+    EXPECT_FALSE(DirectoryExists(temp_ + L"Aurora Sample Plug-in\\"));
+    const OvString presets = install_ + L"Visualizations\\Aurora Visual Presets\\";
+    EXPECT_TRUE(FileExists(presets + L"Aurora Stars.avp"));
+    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, L"Software\\Orvane\\Test Product\\Visualizations", L"Default Preset"),
+              std::wstring((presets + L"Aurora Waves.avp").c_str()));
+    EXPECT_TRUE(FileExists(support + L"Welcome.wav"));
+    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, settingsKey_ + L"\\Plugins", L"Aurora Welcome Sound"), L"1.0");
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, pluginClass);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvane\\Test Product\\Visualizations");
 }
 
 }  // namespace
