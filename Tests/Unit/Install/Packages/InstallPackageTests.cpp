@@ -566,6 +566,35 @@ TEST_F(PackageTest, HostileNamesAreRefused)
     EXPECT_TRUE(FileExists(install_ + L"main.txt"));
 }
 
+TEST_F(PackageTest, ProgramsRunWithTheirParametersAndTheCompanionInstalls)
+{
+    ASSERT_TRUE(CopyFileW(BuildFile(OV_CHILD_PROGRAM_PATH), packages_ + L"child.exe", FALSE));
+    ASSERT_TRUE(CopyFileW(BuildFile(OV_PACKAGE_INSTALLER_PATH), install_ + L"PackageInstaller.exe", FALSE));
+    const OvString record = folder_ + L"run record.txt";
+    const OvString path = WriteXml(L"run.kdp", "<Action>NONE</Action><Name>Run</Name><URL>child.exe</URL>",
+                                   Entry("child.exe", {{"RUN", "record \"" + Narrow(record) + "\" exit 3"},
+                                                       {"EXECUTE", "DONTWAIT"},
+                                                       {"INSTALL", ""}}));
+    CInstallPackage package;
+    ASSERT_TRUE(package.LoadInfo(path));
+    ASSERT_TRUE(package.Install()) << package.GetLastError().c_str();
+    // The program was waited for: its record is there once Install returns.
+    const std::string line = ReadWholeFile(record);
+    EXPECT_NE(line.find("record"), std::string::npos) << line;
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::string calls = ReadWholeFile(OvString(temp) + L"Orvane Product Calls.log");
+    EXPECT_NE(calls.find("/Q /Install " + Narrow(packages_) + "child.exe"), std::string::npos);
+
+    // A program that cannot be started fails its command, and the package with it.
+    const OvString missing = WriteXml(L"missing.kdp", "<Action>NONE</Action><Name>Missing</Name><URL>x</URL>",
+                                      Entry("no such program.exe", {{"RUN", ""}}));
+    CInstallPackage failing;
+    ASSERT_TRUE(failing.LoadInfo(missing));
+    EXPECT_FALSE(failing.Install());
+    EXPECT_NE(failing.GetLastError().Find(L"did not start"), -1) << failing.GetLastError().c_str();
+}
+
 // The packages that the sample distribution ships in its support folder, each installed as the
 // plug-ins step will: a skin, a help folder, a registered component, an INI-form package and media.
 TEST_F(PackageTest, TheSampleDistributionsPackagesInstall)
