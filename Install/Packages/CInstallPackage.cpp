@@ -15,6 +15,7 @@
 #include "Install/Engine/ProcessRunner.h"
 #include "Install/Engine/ProductSettings.h"
 #include "Install/Engine/RegistryWriter.h"
+#include "Install/InstallTexts.h"
 #include "Install/Packages/CAHCommandLine.h"
 #include "Install/Packages/IPluginInstaller.h"
 
@@ -107,7 +108,7 @@ bool CInstallPackage::LoadInfo(const wchar_t* pathText)
     OvString path(pathText);
     if (path.StartsWithNoCase(L"http://")) {
         CInternetHelper helper;
-        helper.SetTitle(L"Install Package");
+        helper.SetTitle(TranslateText(kTitleInstallPackage));
         OvString local;
         const int result = helper.Download(path, local, 1);
         if (result != CInternetHelper::kDownloaded) {
@@ -243,7 +244,7 @@ bool CInstallPackage::Obtain()
                                                                                         : OvString(L"tmp");
         const OvString target = MakeTemporaryFileName(workFolder_, true, L"InstallPackage." + extension);
         loader_.SetWaitTitle(name_);
-        loader_.SetWaitText(L"Working...");
+        loader_.SetWaitText(TranslateText(kTextPackageWorking));
         loader_.SetShowWaitMessage(true);
         OvFileLocation destination(target);
         destination.SetPlainPath(target);

@@ -1,6 +1,7 @@
 #include "Product/OvTools/ZipReader.h"
 
 #include "Core/Files/OvFileSystem.h"
+#include "Core/Ipc/OvErrorText.h"
 #include "Core/Text/OvPathText.h"
 #include "Core/Text/OvStringFormat.h"
 
@@ -53,17 +54,6 @@ public:
 private:
     HANDLE handle_;
 };
-
-OvString SystemError(DWORD code)
-{
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    OvString message(text);
-    if (text) LocalFree(text);
-    message.Trim();
-    return OvFormat(L"%s (%d)", message.IsEmpty() ? OvString(L"error") : message, static_cast<int64_t>(code));
-}
 
 bool IsDeviceName(const OvString& component)
 {
@@ -288,7 +278,7 @@ bool ZipReader::MakeFolders(const OvString& target, const OvString& relativeFold
         const DWORD attributes = GetFileAttributesW(WithLongPathPrefix(path));
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             if (!CreateDirectoryW(WithLongPathPrefix(path), nullptr))
-                return Fail(OvFormat(L"cannot create %s: %s", path, SystemError(GetLastError())));
+                return Fail(OvFormat(L"cannot create %s: %s", path, OvErrorText(GetLastError())));
             madeFolders_.push_back(path);
         } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             return Fail(OvFormat(L"%s is a file, not a folder", path));
@@ -331,7 +321,7 @@ bool ZipReader::ExtractEntry(void* fileHandle, const Entry& entry, const OvStrin
     if (existing != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(WithLongPathPrefix(path), FILE_ATTRIBUTE_NORMAL);
     Handle out(CreateFileW(WithLongPathPrefix(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            nullptr));
-    if (!out.valid()) return Fail(OvFormat(L"cannot create %s: %s", path, SystemError(GetLastError())));
+    if (!out.valid()) return Fail(OvFormat(L"cannot create %s: %s", path, OvErrorText(GetLastError())));
     madeFiles_.push_back(path);
 
     LARGE_INTEGER position;
@@ -355,7 +345,7 @@ bool ZipReader::ExtractEntry(void* fileHandle, const Entry& entry, const OvStrin
                                  static_cast<int64_t>(entry.size)));
         DWORD written = 0;
         if (count && (!WriteFile(out.get(), data, count, &written, nullptr) || written != count))
-            return Fail(OvFormat(L"cannot write %s: %s", path, SystemError(GetLastError())));
+            return Fail(OvFormat(L"cannot write %s: %s", path, OvErrorText(GetLastError())));
         crc = crc32(crc, data, count);
         produced += count;
         return true;
@@ -425,7 +415,7 @@ bool ZipReader::Extract(const wchar_t* archive, const wchar_t* targetFolder, boo
     if (!IsAbsoluteLocalPath(target)) return Fail(OvFormat(L"the target folder \"%s\" is not a local path", targetFolder));
     Handle file(CreateFileW(WithLongPathPrefix(archive), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return Fail(OvFormat(L"cannot open the archive: %s", SystemError(GetLastError())));
+    if (!file.valid()) return Fail(OvFormat(L"cannot open the archive: %s", OvErrorText(GetLastError())));
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.get(), &size)) return Fail(L"the archive's size cannot be read");
     if (!ReadDirectory(file.get(), static_cast<uint64_t>(size.QuadPart))) return false;
@@ -447,7 +437,7 @@ bool ZipReader::Extract(const wchar_t* archive, const wchar_t* targetFolder, boo
         }
         for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
             if (!CreateDirectoryW(WithLongPathPrefix(*folder), nullptr)) {
-                Fail(OvFormat(L"cannot create the target folder %s: %s", *folder, SystemError(GetLastError())));
+                Fail(OvFormat(L"cannot create the target folder %s: %s", *folder, OvErrorText(GetLastError())));
                 break;
             }
             madeFolders_.push_back(*folder);
