@@ -516,6 +516,19 @@ TEST_F(PackageTest, DownloadedArchiveIsInstalledAndItsTemporaryFileRemoved)
     EXPECT_FALSE(DirectoryExists(temp_ + L"Net\\"));
 }
 
+TEST_F(PackageTest, DescriptionGivenByAddressIsDownloadedFirst)
+{
+    CInstallPackage package;
+    ASSERT_TRUE(package.LoadInfo(Url(L"/package/700.kdp")));
+    EXPECT_EQ(package.GetPackageName(), OvString(L"Served 700"));
+    EXPECT_TRUE(FileExists(package.GetDescriptionPath()));
+    ASSERT_TRUE(package.Install()) << package.GetLastError().c_str();
+    EXPECT_EQ(ReadWholeFile(install_ + L"Plugins\\data.bin"), ServerBody(700));
+
+    CInstallPackage missing;
+    EXPECT_FALSE(missing.LoadInfo(Url(L"/status/404")));
+}
+
 TEST_F(PackageTest, DontCleanupKeepsTheDownloadAndTheUnpackFolder)
 {
     const std::string url = Narrow(Url(L"/files/500.zip"));
