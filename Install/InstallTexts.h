@@ -194,3 +194,6 @@ inline constexpr wchar_t kTextInstallSucceeded[] = L"Installation successfully c
 inline constexpr wchar_t kTextMustRestart[] = L"Install Wizard could not copy all files.  Windows must be restarted to complete setup.";
 inline constexpr wchar_t kCheckRestartNow[] = L"Restart Windows now";
 inline constexpr wchar_t kCheckRunProgramNow[] = L"Run installed program now";
+// Packages: the wait messages of a description's and a content's download
+inline constexpr wchar_t kTitleInstallPackage[] = L"Install Package";
+inline constexpr wchar_t kTextPackageWorking[] = L"Working...";

@@ -45,3 +45,6 @@ file(COPY ${promo_files} DESTINATION "${DIST}/Setup")
 # The product's art, found by the installed product (and the installer) in "Data\Default Art\".
 file(MAKE_DIRECTORY "${DIST}/Kestrel Deck/Data/Default Art")
 file(COPY_FILE ${ICON} "${DIST}/Kestrel Deck/Data/Default Art/Application.ico")
+# The packages that the plug-ins step installs, in the support folder.
+file(GLOB package_files "${PACKAGES}/*")
+file(COPY ${package_files} DESTINATION "${DIST}/Support")

@@ -39,6 +39,18 @@ add_custom_command(
   COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/make-icon.py ${OV_SAMPLE_ICON}
   DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-icon.py
   VERBATIM)
+# The packages of the distribution's support folder, built from their text sources.
+set(OV_PACKAGES ${CMAKE_BINARY_DIR}/packages)
+file(GLOB_RECURSE OV_PACKAGE_SOURCES CONFIGURE_DEPENDS "${OV_SAMPLE_SOURCE}/Packages/*")
+add_custom_command(
+  OUTPUT "${OV_PACKAGES}/Help Extras.kdp"
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/make-packages.py "${OV_SAMPLE_SOURCE}/Packages" "${OV_PACKAGES}"
+          --skin "${OV_SKINS}/Sparse" --plugin $<TARGET_FILE:OvSamplePlugin>
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-packages.py ${OV_PACKAGE_SOURCES} "${OV_SKINS}/Sparse/main.xml"
+          OvSamplePlugin
+  COMMENT "Building the sample packages"
+  VERBATIM)
+add_custom_target(sample-packages DEPENDS "${OV_PACKAGES}/Help Extras.kdp")
 add_custom_target(sample-media DEPENDS "${OV_PROMO}/Promo1 - English.png" ${OV_SAMPLE_FONT} ${OV_SAMPLE_ICON})
 
 add_custom_target(sample-dist ALL
@@ -63,8 +75,9 @@ add_custom_target(sample-dist ALL
     -DPROMO=${OV_PROMO}
     -DFONT=${OV_SAMPLE_FONT}
     -DICON=${OV_SAMPLE_ICON}
+    -DPACKAGES=${OV_PACKAGES}
     -P ${PROJECT_SOURCE_DIR}/cmake/AssembleDistribution.cmake
   DEPENDS skins Setup SetupWizard OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher PackageInstaller OvService OvCrashHandler
-          sample-media OvMediaComponent OvAudioCodecs OvVideoCodecs OvSystemHelper DirectXSetup
+          sample-media sample-packages OvMediaComponent OvAudioCodecs OvVideoCodecs OvSystemHelper DirectXSetup
   COMMENT "Assembling the sample distribution"
   VERBATIM)

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build make python3
+  cmake ninja-build make python3 zip
   g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest
   wine wine32:i386 fonts-wine fonts-dejavu-core
   xvfb xauth xdotool imagemagick

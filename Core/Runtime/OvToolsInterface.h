@@ -144,6 +144,11 @@ struct IOvArchiveService {
     // A gzip file decompressed into the destination (replaced), reading blockSize bytes at a time.
     // False, with the destination deleted, when the source is not complete gzip data.
     virtual bool DecompressGzip(const wchar_t* source, const wchar_t* destination, int blockSize) = 0;
+    // A zip archive (stored and deflated entries) extracted into the target folder, with the
+    // archive's folders below it (keepFolders) or every file directly in it. An archive with an
+    // entry that would leave the target, that is damaged or whose sizes exceed the library's
+    // limits is refused, and what the call had written is removed again.
+    virtual bool ExtractZip(const wchar_t* archive, const wchar_t* targetFolder, bool keepFolders) = 0;
 };
 
 // One section of the product's stored settings.

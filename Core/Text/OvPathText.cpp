@@ -80,3 +80,24 @@ OvString GetFolderOfPath(const wchar_t* path)
     if (forward > slash) slash = forward;
     return slash < 0 ? OvString() : text.Left(slash + 1);
 }
+
+bool IsContainedRelativePath(const wchar_t* path)
+{
+    const OvString text(path);
+    if (text.IsEmpty() || text[0] == L'\\' || text[0] == L'/' || text.Find(L':') >= 0) return false;
+    OvString step;
+    for (int i = 0; i <= text.Length(); ++i) {
+        const wchar_t c = i < text.Length() ? text[i] : L'\\';
+        if (c != L'\\' && c != L'/') {
+            step += c;
+            continue;
+        }
+        // ".." climbs; a step of dots and blanks (".. ", "...") is read by Windows as one too.
+        bool onlyDots = !step.IsEmpty();
+        for (int k = 0; k < step.Length(); ++k)
+            if (step[k] != L'.' && step[k] != L' ') onlyDots = false;
+        if (onlyDots && !step.Equals(L".")) return false;
+        step.Empty();
+    }
+    return true;
+}

@@ -16,3 +16,7 @@ OvString ResolveDotSteps(const wchar_t* path);
 OvString WithLongPathPrefix(const wchar_t* path);
 // The folder part of a path, with its trailing backslash ("" when there is none).
 OvString GetFolderOfPath(const wchar_t* path);
+// A relative path that stays inside the folder it is joined to: not empty, no drive, stream or
+// root ("C:", ":", a leading backslash or slash), and no step that climbs ("..", or dots and blanks
+// that Windows reads as "..").
+bool IsContainedRelativePath(const wchar_t* path);

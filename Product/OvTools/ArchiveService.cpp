@@ -3,6 +3,7 @@
 #include "Core/Files/OvFileSystem.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Product/OvTools/LogFile.h"
+#include "Product/OvTools/ZipReader.h"
 
 #include <zlib.h>
 
@@ -94,4 +95,18 @@ bool ArchiveService::DecompressGzip(const wchar_t* source, const wchar_t* destin
     if (!ok) OvDeleteFile(destination);
     else log_.Log(scope, OvFormat(L"%s: %d bytes", destination, produced));
     return ok;
+}
+
+bool ArchiveService::ExtractZip(const wchar_t* archive, const wchar_t* targetFolder, bool keepFolders)
+{
+    const wchar_t* scope = L"ArchiveService::ExtractZip";
+    ZipReader reader;
+    if (!reader.Extract(archive, targetFolder, keepFolders)) {
+        log_.Log(scope, OvFormat(L"%s refused: %s; nothing of it is left in %s", archive, reader.Error(), targetFolder));
+        return false;
+    }
+    log_.Log(scope, OvFormat(L"%s into %s (%s): %d files, %d bytes", archive, targetFolder,
+                             keepFolders ? L"with its folders" : L"files only", static_cast<int64_t>(reader.FileCount()),
+                             static_cast<int64_t>(reader.ByteCount())));
+    return true;
 }

@@ -7,9 +7,16 @@
 
 namespace {
 
+#if OV_SAMPLE_PLUGIN
+// Built a second time as the sample plug-in that a package of the distribution registers.
+constexpr wchar_t kClassKey[] = L"CLSID\\{0B7E4D21-5C3A-4F8B-8D6E-2A9C1E5F7B34}";
+constexpr wchar_t kServerKey[] = L"CLSID\\{0B7E4D21-5C3A-4F8B-8D6E-2A9C1E5F7B34}\\InprocServer32";
+constexpr wchar_t kClassName[] = L"Aurora Hall Sample Plug-in";
+#else
 constexpr wchar_t kClassKey[] = L"CLSID\\{6F1D2A3C-8B4E-4C55-9A0E-3D7B2C1F4E60}";
 constexpr wchar_t kServerKey[] = L"CLSID\\{6F1D2A3C-8B4E-4C55-9A0E-3D7B2C1F4E60}\\InprocServer32";
 constexpr wchar_t kClassName[] = L"Aurora Hall Media Component";
+#endif
 
 HMODULE ThisModule()
 {

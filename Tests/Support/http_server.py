@@ -20,6 +20,10 @@ check what it got without a copy. Paths (n is the size in bytes):
     /nolength/n.bin       no Content-Length; the body ends with the connection
     /tampered/n.bin       as /files with one byte changed
     /status/code          an empty answer with that status
+    /package/n.kdp        a package description (XML) whose content is /files/n.zip on this server,
+                          "data.bin" copied into the plug-ins folder
+Any of them with n.zip instead of n.bin serves a zip archive (Python's zipfile, deflated) holding
+"data.bin", the generated body of n bytes.
 Every answer carries "X-Request-Range" and "X-Request-If-Modified-Since": the request's headers.
 The server stops by itself after 30 minutes.
 """
@@ -36,6 +40,8 @@ import sys
 import threading
 import time
 import urllib.parse
+import zipfile
+from io import BytesIO
 
 LAST_MODIFIED = email.utils.formatdate(1445412480, usegmt=True)  # Wed, 21 Oct 2015 07:28:00 GMT
 LIFETIME = 30 * 60
@@ -94,11 +100,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.simple(302, {"Location": target})
         if kind == "status" and len(parts) == 2:
             return self.simple(int(parts[1]))
-        match = re.fullmatch(r"(\d+)\.bin", parts[1]) if len(parts) == 2 else None
+        if kind == "package" and len(parts) == 2 and re.fullmatch(r"\d+\.kdp", parts[1]):
+            size = parts[1][:-4]
+            host = self.headers.get("Host", "127.0.0.1")
+            text = ('<?xml version="1.0" encoding="UTF-8"?>\n<KDPF version="2.0"><Package>'
+                    f"<Action>UNZIPDIR</Action><Name>Served {size}</Name><URL>http://{host}/files/{size}.zip</URL>"
+                    "</Package><Actions><FileEntry><File>data.bin</File>"
+                    "<Action><Command>COPY_PLUGINDIR</Command><Param/></Action></FileEntry></Actions></KDPF>\n")
+            return self.send_body(200, text.encode(), head, {})
+        match = re.fullmatch(r"(\d+)\.(bin|zip)", parts[1]) if len(parts) == 2 else None
         if not match:
             return self.simple(404)
-        size = int(match.group(1))
-        data = body(size)
+        data = body(int(match.group(1)))
+        if match.group(2) == "zip":
+            packed = BytesIO()
+            with zipfile.ZipFile(packed, "w", zipfile.ZIP_DEFLATED) as archive:
+                archive.writestr(zipfile.ZipInfo("data.bin", (2015, 10, 21, 7, 28, 0)), data, zipfile.ZIP_DEFLATED)
+            data = packed.getvalue()
+        size = len(data)
         if kind == "tampered" and size:
             data = bytes([data[0] ^ 0xFF]) + data[1:]
         etag = f'"{kind}-{size}"'
