@@ -197,3 +197,18 @@ inline constexpr wchar_t kCheckRunProgramNow[] = L"Run installed program now";
 // Packages: the wait messages of a description's and a content's download
 inline constexpr wchar_t kTitleInstallPackage[] = L"Install Package";
 inline constexpr wchar_t kTextPackageWorking[] = L"Working...";
+// Plug-in modules (the version and visualisation messages are shown as they stand)
+inline constexpr wchar_t kTextInputPluginWrongVersion[] = L"The input plugin '%s' is not the correct version.\r\n\r\nPlugin version: %d\r\nRequired version: %d";
+inline constexpr wchar_t kTextVisualisationUnsupported[] = L"Winamp 2.x visualization plug-ins are not supported.";
+inline constexpr wchar_t kTextUnsupportedPlugin[] = L"Unsupported plugin type.  The plugin can not be installed.";
+inline constexpr wchar_t kTextCannotLoadPlugin[] = L"Cannot load plug-in.\r\n\r\n%s";
+inline constexpr wchar_t kTextUnknownInputPlugin[] = L"Unknown input plug-in";
+inline constexpr wchar_t kTextVstDescription[] = L"%s (VST Plugin)";
+// Plug-ins, shell integration, driver and service step
+inline constexpr wchar_t kTitleInstallingPlugins[] = L"Installing Plugins";
+inline constexpr wchar_t kTextInstallingPlugins[] = L"Please wait while Install Wizard installs and registers plug-ins.";
+inline constexpr wchar_t kStatusInitializing[] = L"Initializing...";
+inline constexpr wchar_t kStatusInstallingService[] = L"Installing Brisk Server as system service";
+inline constexpr wchar_t kStatusInstallingShellIntegration[] = L"Installing %s Shell Integration";
+inline constexpr wchar_t kStatusInstallingPlugin[] = L"Installing plug-in '%s'";
+inline constexpr wchar_t kStatusInstallingDriver[] = L"Installing WDM driver";
