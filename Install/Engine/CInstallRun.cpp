@@ -13,6 +13,7 @@
 #include "Install/Engine/ProcessRunner.h"
 #include "Install/InstallTexts.h"
 #include "Install/MessageBoxes.h"
+#include "Install/Packages/CInstallWAPlugin.h"
 
 #include <objbase.h>
 
@@ -314,7 +315,11 @@ void CInstallRun::WriteInstallationsRecord()
 
 void CInstallRun::InstallInputPlugin(const OvString& path)
 {
-    NotBuiltYet(OvFormat(L"Installing the input plug-in \"%s\"", path));
+    // Quietly, under the plug-in's own name and with a list of the call's own.
+    CInstallWAPlugin plugin;
+    const bool installed = plugin.Install(path, true);
+    OvLogWrite(kScope, OvFormat(L"Input plug-in \"%s\": %s", path,
+                                installed ? L"registered as \"" + plugin.GetName() + L"\"" : OvString(L"not registered")));
 }
 
 void CInstallRun::WriteRegistrySettings()

@@ -362,6 +362,42 @@ TEST_F(InstallRun, PortableInstallLeavesTheSystemAndTheRegistryAlone)
     EXPECT_FALSE(MachineKeyExists(L"Software\\Orvane\\Aurora Core\\Installations"));
 }
 
+TEST_F(InstallRun, InputPluginsAreRegisteredQuietlyUnderTheirOwnDescription)
+{
+    // A distribution of one program file: an input plug-in whose name begins with "in_".
+    const OvString dist = root_ + L"Dist\\";
+    ASSERT_TRUE(CreateDirectoryPath(dist + L"Kestrel Deck\\Plugins\\", false));
+    ASSERT_TRUE(CopyFileW(BuildFile(OV_PLUGIN_FIXTURES) + L"in_fixture_mpeg.dll",
+                          dist + L"Kestrel Deck\\Plugins\\in_fixture_mpeg.dll", FALSE));
+    SilentWithQuickBoxes();
+    LogReader log;
+    run_->SetInstallerFolder(dist);
+    run_->Run(page_);
+    ASSERT_EQ(page_.events.back(), L"next");
+
+    const OvString module = install_ + L"Plugins\\in_fixture_mpeg.dll";
+    EXPECT_TRUE(registrar_.Registered(module));
+    const OvString settings = L"Software\\Orvane\\" + productKey_;
+    wchar_t text[512] = {};
+    DWORD size = sizeof text;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, settings + L"\\Plugins\\Input\\mp2", L"Name", RRF_RT_REG_SZ, nullptr,
+                           text, &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(text, L"Fixture MPEG Decoder");
+    size = sizeof text;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, settings + L"\\Plugins\\Input\\mp3", L"Path", RRF_RT_REG_SZ, nullptr,
+                           text, &size),
+              ERROR_SUCCESS);
+    EXPECT_TRUE(module.EqualsNoCase(text)) << text;
+    size = sizeof text;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, settings + L"\\Plugins\\Uninstall\\Fixture MPEG Decoder", L"0",
+                           RRF_RT_REG_SZ, nullptr, text, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(text), (L"K" + settings + L"\\Plugins\\Input\\mp2").c_str());
+    // Quiet: no message, whatever the module is.
+    EXPECT_TRUE(log.Texts(L"MessageBox").empty());
+}
+
 TEST_F(InstallRun, ComponentIsRegisteredInItsInstalledPlace)
 {
     // The machine's own registration route: the component's DllRegisterServer writes its class.
