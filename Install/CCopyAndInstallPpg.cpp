@@ -6,6 +6,7 @@
 #include "Core/Text/OvStringFormat.h"
 #include "Install/CInstallWizard.h"
 #include "Install/CopyPageRules.h"
+#include "Install/Engine/CInstallPlugins.h"
 #include "Install/Engine/CInstallRun.h"
 #include "Install/InstallConfiguration.h"
 #include "Install/InstallTexts.h"
@@ -127,10 +128,11 @@ void CCopyAndInstallPpg::StartStage(UINT stage)
         run.Run(*this);
         break;
     }
-    case kPlugins:
-        scope.Log(L"Packages, plug-ins, shell integration, driver and service: not built yet");
-        NextStage();
+    case kPlugins: {
+        CInstallPlugins plugins(InstallConfig());
+        plugins.InstallPlugins(*this);
         break;
+    }
     case kFinalWait:
         if (!allPicturesShown_ || GetTickCount() - createdAt_ < holdMs_) {
             const int range = FinalWaitRange(promoMinimumMs_, promoCount_, currentPicture_);

@@ -1,5 +1,6 @@
 #include "Install/Engine/CFileCopier.h"
 
+#include "Core/Files/OvFileSystem.h"
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Text/OvLog.h"
 #include "Core/Text/OvStringFormat.h"
@@ -157,21 +158,25 @@ bool CFileCopier::EnsureFolder(const OvString& folder, DWORD* error)
 
 OvString CFileCopier::StagedPathFor(const wchar_t* source, const wchar_t* destination)
 {
+    // A staged package description has no destination: each gets a name of its own, also
+    // beside what an earlier run of this installation staged.
+    const bool keyed = destination && *destination;
     std::wstring key = Lower(destination);
-    auto found = stagedPaths_.find(key);
+    auto found = keyed ? stagedPaths_.find(key) : stagedPaths_.end();
     if (found != stagedPaths_.end()) return found->second;
     // The staged copy takes the source's file name; two files of one name staged in one run get
     // numbered names, so that neither overwrites the other.
     OvString name = CopyRules::FileNameOf(source);
     OvString candidate = name;
-    for (int n = 2; stagedNames_.count(Lower(candidate)); ++n) {
+    for (int n = 2; stagedNames_.count(Lower(candidate)) || (!keyed && FileExists(GetStagingFolder() + candidate));
+         ++n) {
         int dot = name.ReverseFind(L'.');
         candidate = dot > 0 ? OvFormat(L"%s (%d)%s", name.Left(dot), n, name.Mid(dot))
                             : OvFormat(L"%s (%d)", name, n);
     }
     stagedNames_.insert(Lower(candidate));
     OvString staged = GetStagingFolder() + candidate;
-    stagedPaths_[key] = staged;
+    if (keyed) stagedPaths_[key] = staged;
     return staged;
 }
 

@@ -1,5 +1,6 @@
 // The product's programs as stand-ins: the main program, the launcher, the companion program
-// "PackageInstaller.exe" and the service "OvService.exe", one source built once for each role
+// "PackageInstaller.exe", the service "OvService.exe" and the server edition's service control
+// program "BriskControl.exe" ("/Install", recorded), one source built once for each role
 // (OV_STANDIN_ROLE). Every call is appended to "%TEMP%\Orvane Product Calls.log" (UTF-8, one line
 // a call: local time, program path, working folder, command line, separated by tabs), so tests can
 // read what the installer ran.
@@ -10,7 +11,8 @@
 // close). "/Stop" closes a running copy; "/Register" and anything else are recorded. The window
 // gives up after "/Seconds N" (600 by default).
 // PackageInstaller: "/RegDLL" and "/UnRegDLL" with an existing component path call its
-// DllRegisterServer or DllUnregisterServer (exit code 1 when that fails); "/FinishInstall" carries
+// DllRegisterServer or DllUnregisterServer (exit code 1 when that fails), and with the name
+// "Shell Extensions" are recorded as the shell extensions' registration; "/FinishInstall" carries
 // out the installer's finalize record (FinishInstall.h); the rest are recorded, exit code 0.
 // OvService: "/Stop" and "/Register" are recorded, exit code 0.
 // d3dx943: installs the DirectX components' library (DirectXSetup.h).
@@ -191,6 +193,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
             std::wstring path = line.substr(at + lstrlenW(sw));
             if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
             const bool reg = sw[1] == L'R';
+            // The product's shell extensions by their name; the stand-in has none to register.
+            if (lstrcmpiW(path.c_str(), L"Shell Extensions") == 0) {
+                Record(reg ? L"shell extensions registered" : L"shell extensions unregistered");
+                return 0;
+            }
             const int code = CallComponent(path, reg);
             Record(code == 0 ? L"done" : L"failed");
             return code;
