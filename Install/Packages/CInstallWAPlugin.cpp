@@ -399,7 +399,10 @@ bool CInstallWAPlugin::RegisterGirderPlugin(const OvString& path)
     static const char* const kRequired[] = {"gir_open", "gir_requested_api", "gir_devicenum",
                                             "gir_close", "gir_start", "gir_stop", "gir_name",
                                             "gir_description", "gir_version"};
-    (void)kExports;
+    OvStringArray found;
+    for (const char* name : kExports)
+        if (GetProcAddress(module, name)) found.Add(OvString::FromNarrow(name));
+    scope.Log(OvFormat(L"%s exports %s", path, found.IsEmpty() ? OvString(L"none of the entries") : found.Join(L", ")));
     for (const char* name : kRequired) {
         if (!GetProcAddress(module, name)) {
             scope.Log(OvFormat(L"%s: the export %s is missing; not a remote-control plug-in", path,
