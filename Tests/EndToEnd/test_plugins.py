@@ -8,9 +8,10 @@ import os
 import re
 import shutil
 
-from harness import BUILD, EXIT_SUCCESS, PrefixTestCase
+from harness import BUILD, EXIT_RESTART_REQUIRED, EXIT_SUCCESS, PrefixTestCase
 
 SETTINGS = "HKCU\\Software\\Orvane\\Aurora Hall\\"
+FINALIZE_KEY = SETTINGS + "Installer\\Finalize"
 INSTALL = "C:\\Program Files\\Orvane\\Aurora Hall\\"
 PACKAGES = ["Aurora Help Extras", "Aurora Night", "Aurora Sample Plug-in", "Aurora Visual Presets",
             "Aurora Welcome Sound"]
@@ -82,6 +83,28 @@ class PluginStageTest(PrefixTestCase):
         self.assertEqual(self.calls("Shell Extensions"), [])
         self.assertEqual(self.calls("WDMDriver"), [])
         self.assertFalse(self.wine.reg_key_exists(SETTINGS + "Plugins\\System"))
+
+    def test_a_failed_package_is_marked_and_staged_for_the_companion_program(self):
+        with open(os.path.join(self.dist, "Support", "Broken Pack.kdp"), "w", encoding="utf-8") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<KDPF version="2.0"><Package><Action>NONE</Action>'
+                    '<Name>Broken Pack</Name><URL>broken.dat</URL></Package><Actions><FileEntry>'
+                    '<File>no such program.exe</File><Action><Command>RUN</Command><Param></Param></Action>'
+                    '</FileEntry></Actions></KDPF>\n')
+        result = self.wine.run_setup(self.SETUP, "/Silent", timeout=240)
+        log = self.wine.log_text()
+        # The staged package waits for the completion at the next logon.
+        self.assertEqual(result.returncode, EXIT_RESTART_REQUIRED, log[-3000:])
+        self.assertEqual(self.wine.reg_value(SETTINGS + "Plugins\\System", "Broken Pack"), "installed")
+        for name in PACKAGES:
+            self.assertEqual(self.wine.reg_value(SETTINGS + "Plugins\\System", name), "installed", name)
+        staged = INSTALL + "Setup\\Broken Pack.kdp"
+        self.assertEqual(self.wine.reg_value(FINALIZE_KEY, "Install File (0)"), staged + "|")
+        self.assertTrue(os.path.exists(self.wine.unix_path(staged)))
+        # At the next logon the companion program takes the staged description.
+        self.assertEqual(self.wine.run("wineboot", "--restart", timeout=120).returncode, 0)
+        self.wine.helper("logon", timeout=180)
+        notes = [call[4] for call in self.wine.product_calls() if call[1].endswith("PackageInstaller.exe")]
+        self.assertTrue(any('package "%s" staged for installation' % staged in note for note in notes), notes)
 
 
 if __name__ == "__main__":
