@@ -225,6 +225,19 @@ TEST_F(ReportWindow, PaintingUsesTheSkinsTreeElementsAndCheckPictures)
     EXPECT_EQ(plainCanvas->At(left + 4, top + 4), RGB(255, 0, 0)) << "the minus of an expanded row";
     EXPECT_EQ(plainCanvas->At(left, top), RGB(255, 0, 0)) << "the box";
     EXPECT_NE(plainCanvas->At(left + 4, top + 2), RGB(255, 0, 0)) << "no plus line while expanded";
+
+    // Without the skinned tree look: the section "List" (this skin has no "Selection" there) and the
+    // toolkit's own colours.
+    LoadSkin(L"Standard View");
+    list_->SetOption(OvReportCtrlData::kSkinnedTree, false);
+    auto listCanvas = Draw();
+    EXPECT_TRUE(Near(listCanvas->At(selected.right - 40, (selected.top + selected.bottom) / 2), RGB(51, 122, 214), 2));
+    EXPECT_TRUE(Near(listCanvas->At(plain.right - 40, (plain.top + plain.bottom) / 2), RGB(255, 255, 255), 2));
+    // Alternating rows: odd rows on the alternate colour.
+    list_->SetAlternateRows(true);
+    auto stripes = Draw();
+    const RECT odd = list_->ItemRect(Row(0, 0));   // display row 1
+    EXPECT_TRUE(Near(stripes->At(odd.right - 40, (odd.top + odd.bottom) / 2), RGB(245, 247, 250), 2));
 }
 
 TEST_F(ReportWindow, BarsWheelAndMiddleButtonScrollTheView)
