@@ -1,7 +1,8 @@
 // The report control against the system's tree-view common control with check boxes (run by hand,
 // not a test): each is filled with 10,000 rows in 100 groups (all expanded, every fourth row
 // unticked), painted once, then scrolled by one page and painted again, in windows of the same
-// size in the same run. Prints the median times of both and the ratios.
+// size in the same run. The tree view runs twice: as it is, and with its redrawing switched off
+// during the fill. Prints the median times and the ratios (report control / tree view).
 //
 //   OvReportBenchmark.exe [libraries folder [runs=5]]
 //
@@ -126,7 +127,9 @@ Times RunReport()
     return times;
 }
 
-Times RunTreeView()
+// The tree view filled as it is (redrawing as rows come), or with its redrawing switched off
+// during the fill (WM_SETREDRAW), as a careful caller would.
+Times RunTreeView(bool redrawOff)
 {
     Times times;
     HWND frame = CreateWindowExW(0, L"STATIC", L"Tree View Benchmark", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
@@ -136,6 +139,7 @@ Times RunTreeView()
                                 0, 0, kWidth, kHeight, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
     Pump();
     const double start = Now();
+    if (redrawOff) SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
     for (int g = 0; g < kGroups; ++g) {
         std::wstring text = GroupText(g);
         TVINSERTSTRUCTW insert = {};
@@ -157,6 +161,7 @@ Times RunTreeView()
         }
         SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(group));
     }
+    if (redrawOff) SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
     times.fill = Now() - start;
     const double paintStart = Now();
     InvalidateRect(tree, nullptr, TRUE);
@@ -197,28 +202,29 @@ int wmain(int argc, wchar_t** argv)
     if (IOvTools* tools = GetToolsInterface(false))
         if (IOvSkinService* skin = tools->GetSkin()) skin->LoadSkin((folder + L"Skins\\Standard View").c_str());
 
-    std::vector<double> fill[2], paint[2], scroll[2];
+    // 0: the report control; 1: the tree view as it is; 2: the tree view with redrawing off.
+    std::vector<double> fill[3], paint[3], scroll[3];
     for (int run = 0; run < runs; ++run) {
-        const Times report = RunReport();
-        const Times system = RunTreeView();
-        fill[0].push_back(report.fill);
-        paint[0].push_back(report.paint);
-        scroll[0].push_back(report.scroll);
-        fill[1].push_back(system.fill);
-        paint[1].push_back(system.paint);
-        scroll[1].push_back(system.scroll);
+        const Times times[3] = {RunReport(), RunTreeView(false), RunTreeView(true)};
+        for (int i = 0; i < 3; ++i) {
+            fill[i].push_back(times[i].fill);
+            paint[i].push_back(times[i].paint);
+            scroll[i].push_back(times[i].scroll);
+        }
     }
     auto ms = [](const std::vector<double>& v) { return Median(v) * 1000; };
-    wprintf(L"%d rows in %d groups, %d x %d pixels, median of %d runs\n", kGroups * kRowsPerGroup, kGroups, kWidth,
-            kHeight, runs);
-    wprintf(L"Fill:             OvReportCtrl %8.2f ms   tree view %8.2f ms   ratio %.2f\n", ms(fill[0]), ms(fill[1]),
-            ms(fill[0]) / ms(fill[1]));
-    wprintf(L"First paint:      OvReportCtrl %8.2f ms   tree view %8.2f ms   ratio %.2f\n", ms(paint[0]), ms(paint[1]),
-            ms(paint[0]) / ms(paint[1]));
-    wprintf(L"Fill and paint:   OvReportCtrl %8.2f ms   tree view %8.2f ms   ratio %.2f\n", ms(fill[0]) + ms(paint[0]),
-            ms(fill[1]) + ms(paint[1]), (ms(fill[0]) + ms(paint[0])) / (ms(fill[1]) + ms(paint[1])));
-    wprintf(L"One page scrolled: OvReportCtrl %7.2f ms   tree view %8.2f ms   ratio %.2f\n", ms(scroll[0]),
-            ms(scroll[1]), ms(scroll[0]) / ms(scroll[1]));
+    wprintf(L"%d rows in %d groups, %d x %d pixels, %d DPI, median of %d runs\n", kGroups * kRowsPerGroup, kGroups,
+            kWidth, kHeight, OvCoreWnd::Scale(96), runs);
+    wprintf(L"%-18ls %14ls %14ls %8ls %22ls %8ls\n", L"", L"OvReportCtrl", L"tree view", L"ratio",
+            L"tree view, no redraw", L"ratio");
+    auto line = [&](const wchar_t* what, double ours, double system, double quiet) {
+        wprintf(L"%-18ls %11.2f ms %11.2f ms %8.3f %19.2f ms %8.3f\n", what, ours, system, ours / system, quiet,
+                ours / quiet);
+    };
+    line(L"Fill", ms(fill[0]), ms(fill[1]), ms(fill[2]));
+    line(L"First paint", ms(paint[0]), ms(paint[1]), ms(paint[2]));
+    line(L"Fill and paint", ms(fill[0]) + ms(paint[0]), ms(fill[1]) + ms(paint[1]), ms(fill[2]) + ms(paint[2]));
+    line(L"One page scrolled", ms(scroll[0]), ms(scroll[1]), ms(scroll[2]));
     UnloadProductLibraries(true);
     OleUninitialize();
     return 0;
