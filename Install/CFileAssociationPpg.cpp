@@ -62,7 +62,7 @@ void CFileAssociationPpg::CreateControls()
 {
     list_ = new OvFileAssociationsReportCtrl;
     list_->SetText(TranslateText(kTextAssociationsSubtitle));
-    // Enter means Next on a wizard page.
+    // Enter is the wizard's, not a row's.
     list_->SetEnterActivates(false);
     list_->Create(this, RECT{0, 0, 0, 0});
     AddChild(list_);

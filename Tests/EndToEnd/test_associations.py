@@ -1,8 +1,8 @@
 """File associations end to end: the install run's registry settings (the product's classes,
-its document type, MIME types, protocol and registered application), then the companion program's
-"/RegFileAssociations" with a stored selection, after which `start` of a media file opens the
-product's launcher with that file; another program's values are kept in backups and come back
-when the type is no longer chosen."""
+its document type, MIME types, protocol and registered application) and the default set applied by
+the passed-over page of a silent run, then the companion program's "/RegFileAssociations" with a
+stored selection, after which `start` of a media file opens the product's launcher with that file;
+another program's values are kept in backups and come back when the type is no longer chosen."""
 
 import os
 import time
@@ -79,8 +79,11 @@ class AssociationsTest(PrefixTestCase):
                                              "FileAssociations", ".mp3"), KEY + ".File")
         self.assertEqual(log.count("CAssociationWriter::Close: The shell was told that associations changed"), 1)
         self.assertNotIn("association writer and the product's registry templates: not built yet", log)
-        # The installer does not associate media types itself: ".wav" is still the other program's.
-        self.assertEqual(self._default("HKCR\\.wav"), "OtherPlayer.wav")
+        # The passed-over associations page of the silent run applied the default set through the
+        # companion program: ".wav" is the product's, the other program's values in backups.
+        self.assertIn('CFileAssociationPpg::Apply: Selection "mp3;wma;wav;', log)
+        self.assertEqual(self._default("HKCR\\.wav"), KEY + ".File")
+        self.assertEqual(self.wine.reg_value("HKCR\\.wav", KEY + ".Default.BAK"), "OtherPlayer.wav")
 
         # The stored choice, applied by the companion program.
         self.wine.reg_add(PROPERTIES, SELECTION, "mp3;wav")
@@ -95,7 +98,10 @@ class AssociationsTest(PrefixTestCase):
                       '"OtherPlayer.wav" saved as backup "%s.Default.BAK"' % KEY, notes)
         self.assertIn('file associations: SetValueWithBackup: HKEY_CLASSES_ROOT\\.mp3, (default) = "%s.File"' % KEY,
                       notes)
-        self.assertTrue(any(n.startswith("file associations: done: 2 associated, 0 given back") for n in notes), notes)
+        # The second run finds both its own: nothing is backed up again; the other defaults go.
+        self.assertEqual(notes.count('file associations: SetValueWithBackup: HKEY_CLASSES_ROOT\\.wav, (default): '
+                                     '"OtherPlayer.wav" saved as backup "%s.Default.BAK"' % KEY), 1)
+        self.assertTrue(any(n.startswith("file associations: done: 2 associated, 10 given back") for n in notes), notes)
 
         # Opening the files from a command prompt starts the product's launcher with each of them.
         self.make_media("song.mp3", "sound.wav")

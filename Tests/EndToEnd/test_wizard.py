@@ -460,7 +460,9 @@ class Keyboard(WizardTestCase):
         self.assertEqual(self.focus(), "Path")
         self.wine.key(TITLE, "Return")
         self.wait_page(ASSOCIATIONS, timeout=40)
-        self.assertEqual(self.focus(), "Next >")
+        # The page starts on its list; from the copy page on Enter is no Next: Tab to the bar's button.
+        self.assertEqual(self.focus(), ASSOCIATIONS)
+        self.tab_to("Next >")
         self.wine.key(TITLE, "Return")
         self.wait_page(SHORTCUTS)
         # The shortcuts and finish pages start on a check box, which takes Enter itself: Tab to the
