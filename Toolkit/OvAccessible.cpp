@@ -293,7 +293,18 @@ HRESULT OvAccessible::get_accFocus(VARIANT* focus)
 
 HRESULT OvAccessible::get_accSelection(VARIANT* selection)
 {
-    if (selection) VariantInit(selection);
+    if (!selection) return E_POINTER;
+    VariantInit(selection);
+    // A window with items answers its first selected item.
+    IOvAccessibleItems* items = ItemsOf(window_.Get());
+    if (!items || disconnected_) return S_FALSE;
+    const int count = items->AccItemCount();
+    for (int i = 0; i < count; ++i)
+        if (items->AccItemState(i) & STATE_SYSTEM_SELECTED) {
+            selection->vt = VT_I4;
+            selection->lVal = i + 1;
+            return S_OK;
+        }
     return S_FALSE;
 }
 
@@ -346,28 +357,37 @@ HRESULT OvAccessible::accNavigate(long direction, VARIANT start, VARIANT* end)
     VariantInit(end);
     OvWnd* window = window_.Get();
     if (!window) return CO_E_OBJNOTCONNECTED;
+    // The children in order: the window's items, then its windowless controls.
     const std::vector<OvWnd*> children = Children(window);
-    if (children.empty()) return S_FALSE;
-    if (direction == NAVDIR_FIRSTCHILD) {
-        Describe(children.front(), end);
+    const int items = ItemCount(window);
+    const int count = items + static_cast<int>(children.size());
+    if (count == 0) return S_FALSE;
+    auto describe = [&](int index) {
+        if (index < items) {
+            end->vt = VT_I4;
+            end->lVal = index + 1;
+        } else {
+            Describe(children[index - items], end);
+        }
+    };
+    if (direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD) {
+        describe(direction == NAVDIR_FIRSTCHILD ? 0 : count - 1);
         return S_OK;
     }
-    if (direction == NAVDIR_LASTCHILD) {
-        Describe(children.back(), end);
+    int item = -1;
+    OvWnd* from = ResolveItem(start, item);
+    int at = -1;
+    if (from == window && item >= 0) at = item;
+    for (size_t i = 0; at < 0 && from && from != window && i < children.size(); ++i)
+        if (children[i] == from) at = items + static_cast<int>(i);
+    if (at < 0) return S_FALSE;
+    if ((direction == NAVDIR_NEXT || direction == NAVDIR_DOWN || direction == NAVDIR_RIGHT) && at + 1 < count) {
+        describe(at + 1);
         return S_OK;
     }
-    OvWnd* from = Resolve(start);
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (children[i] != from) continue;
-        if ((direction == NAVDIR_NEXT || direction == NAVDIR_DOWN || direction == NAVDIR_RIGHT) &&
-            i + 1 < children.size()) {
-            Describe(children[i + 1], end);
-            return S_OK;
-        }
-        if ((direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP || direction == NAVDIR_LEFT) && i > 0) {
-            Describe(children[i - 1], end);
-            return S_OK;
-        }
+    if ((direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP || direction == NAVDIR_LEFT) && at > 0) {
+        describe(at - 1);
+        return S_OK;
     }
     return S_FALSE;
 }

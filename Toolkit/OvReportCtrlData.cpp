@@ -2,6 +2,7 @@
 
 #include "Core/Text/OvStringSearch.h"
 
+#include <unordered_set>
 #include <vector>
 
 OvReportCtrlData::OvReportCtrlData()
@@ -332,17 +333,13 @@ void OvReportCtrlData::SelectRange(OvReportCtrlItem* item, bool keepOthers)
     OvReportCtrlItem* from = anchorFirst ? anchor_ : item;
     OvReportCtrlItem* to = anchorFirst ? item : anchor_;
     if (!keepOthers) {
-        std::vector<OvReportCtrlItem*> inRange;
+        std::unordered_set<const OvReportCtrlItem*> inRange;
         for (OvReportCtrlItem* row = from; row; row = NextVisible(row)) {
-            inRange.push_back(row);
+            inRange.insert(row);
             if (row == to) break;
         }
-        for (OvReportCtrlItem* row = NextInTree(root_); row; row = NextInTree(row)) {
-            if (!row->IsSelected()) continue;
-            bool keep = false;
-            for (OvReportCtrlItem* r : inRange) keep = keep || r == row;
-            if (!keep) SetSelectedBit(row, false);
-        }
+        for (OvReportCtrlItem* row = NextInTree(root_); row && selectedCount_ > 0; row = NextInTree(row))
+            if (row->IsSelected() && !inRange.count(row)) SetSelectedBit(row, false);
     }
     for (OvReportCtrlItem* row = from; row; row = NextVisible(row)) {
         SetSelectedBit(row, true);

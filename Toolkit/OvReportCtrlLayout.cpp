@@ -42,8 +42,9 @@ bool OvReportCtrlLayout::SetScrollPos(int x, int y)
 void OvReportCtrlLayout::OnDataChanged(int change)
 {
     if (change & kRowsChanged) {
+        // Rebuilt when next asked for (not here: a fill of many rows would rebuild at each one).
         rowsValid_ = false;
-        if (RowCount() == 0) contentWidth_ = 0;
+        if (Root()->ChildCount() == 0) contentWidth_ = 0;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Tests/Support/Canvas.h"
 #include "Tests/Support/GroupedReportCtrl.h"
 #include "Tests/Unit/Toolkit/ToolkitWindows.h"
+#include "Toolkit/OvAccessible.h"
 #include "Toolkit/OvScrollbar.h"
 
 #include <sstream>
@@ -225,6 +226,19 @@ TEST_F(ReportWindow, PaintingUsesTheSkinsTreeElementsAndCheckPictures)
     EXPECT_EQ(plainCanvas->At(left + 4, top + 4), RGB(255, 0, 0)) << "the minus of an expanded row";
     EXPECT_EQ(plainCanvas->At(left, top), RGB(255, 0, 0)) << "the box";
     EXPECT_NE(plainCanvas->At(left + 4, top + 2), RGB(255, 0, 0)) << "no plus line while expanded";
+
+    // Without the skinned tree look: the section "List" (this skin has no "Selection" there) and the
+    // toolkit's own colours.
+    LoadSkin(L"Standard View");
+    list_->SetOption(OvReportCtrlData::kSkinnedTree, false);
+    auto listCanvas = Draw();
+    EXPECT_TRUE(Near(listCanvas->At(selected.right - 40, (selected.top + selected.bottom) / 2), RGB(51, 122, 214), 2));
+    EXPECT_TRUE(Near(listCanvas->At(plain.right - 40, (plain.top + plain.bottom) / 2), RGB(255, 255, 255), 2));
+    // Alternating rows: odd rows on the alternate colour.
+    list_->SetAlternateRows(true);
+    auto stripes = Draw();
+    const RECT odd = list_->ItemRect(Row(0, 0));   // display row 1
+    EXPECT_TRUE(Near(stripes->At(odd.right - 40, (odd.top + odd.bottom) / 2), RGB(245, 247, 250), 2));
 }
 
 TEST_F(ReportWindow, BarsWheelAndMiddleButtonScrollTheView)
@@ -357,6 +371,61 @@ TEST_F(ReportWindow, AnotherProcessReadsTheOutlineAndPressesARowByName)
     PumpThroughServices();
     EXPECT_EQ(Row(1, 1)->GetCheck(), R::kChecked);
     EXPECT_EQ(Helper(L"acc-get --name G1.0").exitCode, 1u) << "rows of a collapsed group are not shown";
+}
+
+TEST_F(ReportWindow, TheOutlinesRowsNavigateSelectAndHitTest)
+{
+    Fill(2, 2);   // G0 G0.0 G0.1 G1 G1.0 G1.1, then the two bars and the stump
+    list_->SetFocus();
+    list_->Select(Row(0, 1));
+    OvAccessible* outline = new OvAccessible(list_);
+    auto id = [](long value) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = value;
+        return v;
+    };
+    long count = 0;
+    ASSERT_EQ(outline->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 6 + 3);
+    VARIANT end;
+    ASSERT_EQ(outline->accNavigate(NAVDIR_FIRSTCHILD, id(CHILDID_SELF), &end), S_OK);
+    EXPECT_EQ(end.lVal, 1);
+    ASSERT_EQ(outline->accNavigate(NAVDIR_NEXT, id(3), &end), S_OK);
+    EXPECT_EQ(end.lVal, 4);
+    ASSERT_EQ(outline->accNavigate(NAVDIR_PREVIOUS, id(1), &end), S_FALSE);
+    ASSERT_EQ(outline->accNavigate(NAVDIR_NEXT, id(6), &end), S_OK);
+    EXPECT_EQ(end.lVal, 7) << "after the rows come the bars";
+    BSTR name = nullptr;
+    ASSERT_EQ(outline->get_accName(id(7), &name), S_OK);
+    EXPECT_STREQ(name, L"Vertical");
+    SysFreeString(name);
+    IDispatch* object = nullptr;
+    EXPECT_EQ(outline->get_accChild(id(2), &object), S_FALSE) << "rows are simple elements";
+    VARIANT selection, focus;
+    ASSERT_EQ(outline->get_accSelection(&selection), S_OK);
+    EXPECT_EQ(selection.lVal, 3);
+    ASSERT_EQ(outline->get_accFocus(&focus), S_OK);
+    EXPECT_EQ(focus.lVal, 3);
+    // A row taken by a client: selected and focused; found again by its place on the screen.
+    ASSERT_EQ(outline->accSelect(SELFLAG_TAKEFOCUS | SELFLAG_TAKESELECTION, id(5)), S_OK);
+    EXPECT_TRUE(Row(1, 0)->IsSelected());
+    EXPECT_FALSE(Row(0, 1)->IsSelected());
+    EXPECT_EQ(list_->FocusItem(), Row(1, 0));
+    long left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(outline->accLocation(&left, &top, &width, &height, id(5)), S_OK);
+    EXPECT_EQ(height, list_->GetRowHeight());
+    VARIANT hit;
+    ASSERT_EQ(outline->accHitTest(left + width / 2, top + height / 2, &hit), S_OK);
+    EXPECT_EQ(hit.vt, VT_I4);
+    EXPECT_EQ(hit.lVal, 5);
+    // Rows named by their event identifiers resolve from the popup's object too.
+    VARIANT eventId = id(Row(1, 0)->AccId());
+    ASSERT_EQ(popup_.Accessible()->get_accName(eventId, &name), S_OK);
+    EXPECT_STREQ(name, L"G1.0");
+    SysFreeString(name);
+    outline->Release();
 }
 
 }  // namespace
