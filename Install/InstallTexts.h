@@ -163,15 +163,19 @@ inline constexpr wchar_t kTextNotEnoughSpace[] = L"There is not enough free spac
 inline constexpr wchar_t kTextRequiresFreeSpace[] = L"%s installation requires at least 20 MB of free disk space.\r\n\r\n";
 inline constexpr wchar_t kTextSelectDifferentDrive[] = L"Please select a different drive or free more space on the selected drive.";
 
-// Wizard: headers of the pages after the destination page while they stand in for the real ones
-inline constexpr wchar_t kTextStandInCopySubtitle[] = L"Installing Dependencies";
-inline constexpr wchar_t kTextStandInCopyDescription[] = L"Please wait while Install Wizard installs dependencies.";
-inline constexpr wchar_t kTextStandInAssociationsSubtitle[] = L"File Associations";
-inline constexpr wchar_t kTextStandInShortcutsSubtitle[] = L"Create Shortcuts";
-inline constexpr wchar_t kTextStandInShortcutsDescription[] = L"Please select which shortcuts you would like to create.";
-inline constexpr wchar_t kTextStandInFinishSubtitle[] = L"Install Complete";
-inline constexpr wchar_t kTextStandInFinishDescription[] = L"Thank you for installing ";
-inline constexpr wchar_t kTextStandInNotInBuild[] = L"This step is not part of this build of the Install Wizard.";
+// Wizard: file associations page
+inline constexpr wchar_t kTextAssociationsSubtitle[] = L"File Associations";
+inline constexpr wchar_t kTextAssociationsDescription[] = L"Please select the file associations.";
+inline constexpr wchar_t kButtonSelectAll[] = L"Select All";
+inline constexpr wchar_t kButtonUnselectAll[] = L"Unselect All";
+inline constexpr wchar_t kButtonSelectDefault[] = L"Select Default";
+// The list's groups, in order
+inline constexpr wchar_t kTextGroupAudio[] = L"Audio";
+inline constexpr wchar_t kTextGroupImage[] = L"Image";
+inline constexpr wchar_t kTextGroupVideo[] = L"Video";
+inline constexpr wchar_t kTextGroupData[] = L"Data";
+inline constexpr wchar_t kTextGroupPlaylists[] = L"Playlists";
+inline constexpr wchar_t kTextGroupOther[] = L"Other";
 
 // Wizard: shortcuts page
 inline constexpr wchar_t kTextShortcutsSubtitle[] = L"Create Shortcuts";
