@@ -1,10 +1,11 @@
 #include "Product/OvTools/LogFile.h"
 
-#include "Core/Files/OvFileSystem.h"
 #include "Core/Ipc/OvErrorText.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Core/Text/OvPathText.h"
 #include "Core/Text/OvStringFormat.h"
+
+#include <shlobj.h>
 
 #include <string>
 
@@ -29,7 +30,10 @@ void LogFile::Open()
 {
     WaitForSingleObject(lock_, INFINITE);
     if (path_.IsEmpty()) OpenLocked();
+    const OvString refusal = refusal_;
+    refusal_ = OvString();
     ReleaseMutex(lock_);
+    if (!refusal.IsEmpty()) Log(L"OvTools::Log", refusal);
 }
 
 void LogFile::OpenLocked()
@@ -45,7 +49,7 @@ void LogFile::OpenLocked()
         const DWORD length = GetFullPathNameW(requested, MAX_PATH, full, nullptr);
         const OvString path = length > 0 && length <= MAX_PATH ? OvString(full) : requested;
         const OvString folder = GetFolderOfPath(path);
-        if (!folder.IsEmpty() && !DirectoryExists(folder)) CreateDirectoryPath(folder, false);
+        if (!folder.IsEmpty()) SHCreateDirectoryExW(nullptr, folder, nullptr);   // with its parents
         file_ = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file_ != INVALID_HANDLE_VALUE)
@@ -56,13 +60,8 @@ void LogFile::OpenLocked()
     }
     if (path_.IsEmpty()) path_ = defaultPath;
     WriteLocked(OvFormat(L"==== %s, process %d ====", GetProgramFile(), static_cast<int64_t>(GetCurrentProcessId())));
-    if (!refusal.IsEmpty()) {
-        SYSTEMTIME t;
-        GetLocalTime(&t);
-        WriteLocked(OvFormat(L"%04d-%02d-%02d %02d:%02d:%02d.%03d [%d] %s: %s", t.wYear, t.wMonth, t.wDay, t.wHour,
-                             t.wMinute, t.wSecond, t.wMilliseconds, static_cast<int64_t>(GetCurrentProcessId()),
-                             L"OvTools::Log", refusal));
-    }
+    // Said when the library opens the log, after the lines the program kept until then.
+    refusal_ = refusal;
 }
 
 void LogFile::Log(const wchar_t* scope, const wchar_t* text)

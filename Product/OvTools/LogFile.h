@@ -14,7 +14,7 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    // Opens the log now unless a line already did.
+    // Opens the log now unless a line already did (the library's initialisation).
     void Open();
     void Log(const wchar_t* scope, const wchar_t* text) override;
     void LogAt(const SYSTEMTIME& time, const wchar_t* scope, const wchar_t* text) override;
@@ -27,6 +27,7 @@ private:
     void OpenLocked();
     void WriteLocked(const OvString& line);
     OvString path_;
+    OvString refusal_;   // why the file asked for was not taken, until Open says it
     // A kernel mutex: a writer's thread that is killed while writing does not leave it held.
     HANDLE lock_ = nullptr;
     HANDLE file_ = INVALID_HANDLE_VALUE;   // opened for appending on the first line

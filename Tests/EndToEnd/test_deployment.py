@@ -43,7 +43,9 @@ class SilentOptionsTest(PrefixTestCase):
     def test_dir_and_log_options_of_a_silent_run(self):
         result = self.wine.run_setup(self.SETUP, "/Silent", "/Dir=C:\\Custom Folder", "/Log=" + LOG_FILE,
                                      timeout=240)
-        self.assertTrue(os.path.exists(self.wine.unix_path(LOG_FILE)), "no log at " + LOG_FILE)
+        self.assertTrue(os.path.exists(self.wine.unix_path(LOG_FILE)),
+                        f"no log at {LOG_FILE} (exit code {result.returncode}); the default log begins:\n" +
+                        self.wine.log_text()[:3000])
         log = self.read(LOG_FILE)
         self.assertEqual(result.returncode, EXIT_SUCCESS, log[-3000:])
         # Installed in the folder asked for, and nowhere else.
