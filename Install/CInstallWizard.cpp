@@ -12,6 +12,7 @@
 #include "Install/CSetupTypeCustomPpg.h"
 #include "Install/CSetupTypePpg.h"
 #include "Install/CShortcutsPpg.h"
+#include "Install/InstallConfiguration.h"
 #include "Install/InstallTexts.h"
 #include "Install/MessageBoxes.h"
 #include "Install/WizardRules.h"
@@ -79,6 +80,11 @@ bool CInstallWizard::OnCreate()
     smallIcon_ = static_cast<HICON>(LoadImageW(nullptr, iconPath, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
     if (large || smallIcon_) SetIcons(large, smallIcon_);
     return true;
+}
+
+int CInstallWizard::ShowCommand() const
+{
+    return InstallConfig().verySilent ? SW_HIDE : OvWizardPopupWnd::ShowCommand();
 }
 
 bool CInstallWizard::KeysIgnored() const

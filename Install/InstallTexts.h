@@ -201,3 +201,20 @@ inline constexpr wchar_t kCheckRunProgramNow[] = L"Run installed program now";
 // Packages: the wait messages of a description's and a content's download
 inline constexpr wchar_t kTitleInstallPackage[] = L"Install Package";
 inline constexpr wchar_t kTextPackageWorking[] = L"Working...";
+
+// Command-line help (/? and /Help)
+inline constexpr wchar_t kTitleCommandLineOptions[] = L"Install Wizard Options";
+inline constexpr wchar_t kTextCommandLineOptions[] = L"Options (a slash, then the name; case does not matter; values cannot contain \"/\"):\r\n\r\n"
+    L"/Silent\tinstall without questions, showing only the progress\r\n"
+    L"/VerySilent\tinstall without questions and without any window\r\n"
+    L"/Dir=<folder>\tinstall into this folder\r\n"
+    L"/Log=<file>\twrite the installation log to this file\r\n"
+    L"/NoRestart\tnever restart Windows (exit code 3010 when a restart is needed)\r\n"
+    L"/NoRun\tdo not start the program after the installation\r\n"
+    L"/Upgrade\tupdate without questions\r\n"
+    L"/NoUpgrade\tdo not take over the settings of the previous version\r\n"
+    L"/NoAssociations\tdo not register file types\r\n"
+    L"/NoDependencies\tdo not install the required system components\r\n"
+    L"/NoDriver\tdo not install the audio driver\r\n"
+    L"/DistributorID <id>\trecord the distributor\r\n"
+    L"/? or /Help\tshow this list and install nothing";
