@@ -1,6 +1,6 @@
 #include "Product/OvTools/LogFile.h"
 
-#include "Core/Ipc/OvErrorText.h"
+#include "Core/Text/OvErrorText.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Core/Text/OvPathText.h"
 #include "Core/Text/OvStringFormat.h"
