@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Toolkit/OvButtonBase.h"
+#include "Toolkit/OvCheckbox.h"
 #include "Toolkit/OvReportCtrlLayout.h"
 
 #include <algorithm>
@@ -22,18 +23,10 @@ void PaintPlainCheck(HDC dc, const RECT& box, int state, COLORREF mark)
     drawing->Fill(dc, box, RGB(255, 255, 255), 255);
     const COLORREF frame = OvButtonBase::StandardColour(3, RGB(160, 168, 184));
     drawing->DrawFrame(dc, box, frame, frame);
-    const int w = box.right - box.left, h = box.bottom - box.top;
-    if (state == OvReportCtrlRules::kGrayed) {
-        drawing->Fill(dc, RECT{box.left + w / 4, box.top + h / 2 - 1, box.right - w / 4, box.top + h / 2 + 1}, mark, 255);
-    } else if (state == OvReportCtrlRules::kChecked) {
-        HPEN pen = CreatePen(PS_SOLID, std::max(2, w / 8), mark);
-        HGDIOBJ old = SelectObject(dc, pen);
-        const POINT tick[] = {{box.left + w / 4, box.top + h / 2}, {box.left + w * 2 / 5, box.top + h * 7 / 10},
-                              {box.right - w / 4, box.top + h * 3 / 10}};
-        Polyline(dc, tick, 3);
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    }
+    const int check = state == OvReportCtrlRules::kGrayed    ? OvCheckbox::kMixed
+                      : state == OvReportCtrlRules::kChecked ? OvCheckbox::kChecked
+                                                             : OvCheckbox::kUnchecked;
+    OvCheckbox::PaintPlainMark(dc, box, check, mark, 255);
 }
 
 }  // namespace
