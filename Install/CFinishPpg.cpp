@@ -24,7 +24,7 @@ void CFinishPpg::InitializeDefaults()
     completion_->PrepareFinish();
     restartNeeded_ = completion_->RestartRequired();
     outcome_ = completion_->GetFinishMode();
-    offered_ = FinishPageRules::OfferedCheckBox(restartNeeded_, InstallConfig().noRun);
+    offered_ = FinishPageRules::OfferedCheckBox(restartNeeded_, InstallConfig().noRun, InstallConfig().noRestart);
     OvLogWrite(L"CFinishPpg::InitializeDefaults",
                OvFormat(L"Restart needed %d; outcome %d", static_cast<int64_t>(restartNeeded_), static_cast<int64_t>(outcome_)));
 }

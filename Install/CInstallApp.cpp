@@ -12,6 +12,7 @@
 #include "Core/Text/OvLog.h"
 #include "Core/Runtime/OvProcessInfo.h"
 #include "Core/Runtime/OvProductLibraries.h"
+#include "Core/Runtime/OvToolsLogFile.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Toolkit/OvSkinHelper.h"
 #include "Core/Text/OvStringFormat.h"
@@ -52,6 +53,14 @@ bool CInstallApp::Startup()
     SetLibrariesFolder(programFolder + L"Kestrel Deck\\");
     scope.Log(L"Process information block: data and libraries folder " + GetLibrariesFolder());
 
+    // The log's place is needed before the tools library, which writes the log, is loaded.
+    const OvString commandLine = OvExecutableApp::JoinArguments(Arguments());
+    const OvString logFile = FindLogOption(commandLine);
+    if (!logFile.IsEmpty()) {
+        SetToolsLogFile(logFile);
+        scope.Log(L"Log file asked for on the command line: " + logFile);
+    }
+
     if (!LoadToolsLibrary()) {
         ExitWith(kExitFatalError, L"the tools library or the product description could not be loaded");
         return false;
@@ -69,12 +78,17 @@ bool CInstallApp::Startup()
     ReadInstallXml();
     scope.Log(L"Install configuration read");
 
-    const OvString commandLine = OvExecutableApp::JoinArguments(Arguments());
     ParseCommandLine(commandLine);
     scope.Log(L"Command line: " + commandLine);
     scope.Log(L"Command-line options: " + DescribeCommandLineOptions(InstallConfig()));
+    LogCommandLineFindings();
 
     SetUpSkin();
+    if (InstallConfig().showHelp) {
+        ShowOptionList();
+        ExitWith(kExitSuccess, L"the option list was asked for; nothing was installed");
+        return false;
+    }
     ShowLanguageSelection();
 
     if (RefuseAnotherInstance()) {
@@ -108,7 +122,9 @@ bool CInstallApp::Startup()
     else if (result == CInstallWizard::kFinished && config.restartStarted)
         ExitWith(kExitRestartStarted, L"the wizard ran to its end and started the restart");
     else if (result == CInstallWizard::kFinished && config.restartRequired)
-        ExitWith(kExitRestartRequired, L"the wizard ran to its end; work waits for a restart that was not made");
+        ExitWith(kExitRestartRequired, config.noRestart && !config.silent
+                                           ? L"the wizard ran to its end; work waits for a restart, not offered (/NoRestart)"
+                                           : L"the wizard ran to its end; work waits for a restart that was not made");
     else if (result == CInstallWizard::kFinished)
         ExitWith(kExitSuccess, L"the wizard ran to its end");
     else if (result == CInstallWizard::kFailed)
@@ -124,6 +140,33 @@ void CInstallApp::ExitWith(int code, const wchar_t* reason)
     SetExitCode(code);
     OvLogWrite(L"CInstallApp::ExitCode",
                OvFormat(L"Exit code %d (%s): %s", static_cast<int64_t>(code), InstallExitCodeName(code), reason));
+}
+
+void CInstallApp::LogCommandLineFindings()
+{
+    const InstallConfiguration& config = InstallConfig();
+    for (int i = 0; i < config.unknownOptions.GetCount(); ++i)
+        OvLogReport(L"CInstallApp::ParseCommandLine", L"Warning: unknown option \"%s\" ignored (see /? for the options)",
+                    config.unknownOptions[i]);
+    for (int i = 0; i < config.silentAliases.GetCount(); ++i)
+        OvLogReport(L"CInstallApp::ParseCommandLine",
+                    L"Option \"%s\" (an unattended switch of other installers) taken as /Silent", config.silentAliases[i]);
+    if (config.verySilent) OvLogWrite(L"CInstallApp::ParseCommandLine", L"Very silent run: no window is shown");
+}
+
+void CInstallApp::ShowOptionList()
+{
+    const OvString list = TranslateText(kTextCommandLineOptions);
+    if (InstallConfig().silent) {
+        // No box in an unattended run: the list goes to the log.
+        OvLogWrite(L"CInstallApp::ShowOptionList", L"Silent run: the option list is not shown but logged");
+        OvStringArray lines;
+        lines.Split(list, L"\r\n");
+        for (int i = 0; i < lines.GetCount(); ++i)
+            if (!lines[i].IsEmpty()) OvLogWrite(L"CInstallApp::ShowOptionList", lines[i]);
+        return;
+    }
+    ShowMessage(list, TranslateText(kTitleCommandLineOptions));
 }
 
 void CInstallApp::Shutdown()
@@ -176,6 +219,10 @@ void CInstallApp::SetUpSkin()
 void CInstallApp::ShowLanguageSelection()
 {
     if (GetProductInfo()->GetInt(L"/*/Installer/ShowLanguageSelection", 0) == 0) return;
+    if (InstallConfig().verySilent) {
+        OvLogWrite(L"CInstallApp::ShowLanguageSelection", L"Very silent run: the language selection is not shown");
+        return;
+    }
     IOvTools* tools = GetToolsInterface(false);
     IOvLanguageService* language = tools ? tools->GetLanguage() : nullptr;
     if (!language) return;

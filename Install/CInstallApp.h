@@ -19,6 +19,10 @@ public:
 private:
     // Sets the exit code and logs it with its meaning and the reason.
     void ExitWith(int code, const wchar_t* reason);
+    // Logs the unknown options and the switches taken as /Silent.
+    void LogCommandLineFindings();
+    // /? and /Help: the option list in a box, or in the log in a silent run.
+    void ShowOptionList();
     void RemoveVirtualisedRegistryData();
     void SetUpSkin();
     void ShowLanguageSelection();

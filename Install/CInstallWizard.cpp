@@ -5,13 +5,14 @@
 #include "Core/Text/OvLog.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Install/CCopyAndInstallPpg.h"
+#include "Install/CFileAssociationPpg.h"
 #include "Install/CFinishPpg.h"
 #include "Install/CLicensePpg.h"
 #include "Install/CSelectPathPpg.h"
 #include "Install/CSetupTypeCustomPpg.h"
 #include "Install/CSetupTypePpg.h"
 #include "Install/CShortcutsPpg.h"
-#include "Install/CStandInPpg.h"
+#include "Install/InstallConfiguration.h"
 #include "Install/InstallTexts.h"
 #include "Install/MessageBoxes.h"
 #include "Install/WizardRules.h"
@@ -26,7 +27,7 @@ CInstallWizard::CInstallWizard()
     Add(std::make_unique<CSetupTypeCustomPpg>());
     Add(std::make_unique<CSelectPathPpg>());
     Add(std::make_unique<CCopyAndInstallPpg>());
-    if (associations) Add(CStandInPpg::FileAssociations());
+    if (associations) Add(std::make_unique<CFileAssociationPpg>());
     Add(std::make_unique<CShortcutsPpg>());
     Add(std::make_unique<CFinishPpg>());
 }
@@ -79,6 +80,11 @@ bool CInstallWizard::OnCreate()
     smallIcon_ = static_cast<HICON>(LoadImageW(nullptr, iconPath, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
     if (large || smallIcon_) SetIcons(large, smallIcon_);
     return true;
+}
+
+int CInstallWizard::ShowCommand() const
+{
+    return InstallConfig().verySilent ? SW_HIDE : OvWizardPopupWnd::ShowCommand();
 }
 
 bool CInstallWizard::KeysIgnored() const

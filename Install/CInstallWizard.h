@@ -35,6 +35,8 @@ public:
 
     // OvWizardPopupWnd.
     bool OnCreate() override;
+    // Hidden in a very silent run: the pages still run on its timers, no window is seen.
+    int ShowCommand() const override;
     void OK() override;
     void Cancel() override;
     LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM first, LPARAM second) override;

@@ -55,6 +55,18 @@ void CSelectPathPpg::InitializeDefaults()
     }
     sources.programFilesFolder = GetProgramFilesFolder();
     config.installDirectory = DestinationFolder::ChooseDefault(sources);
+    if (!config.destinationOption.IsEmpty()) {
+        // /Dir= proposes the folder; the page's checks judge it like a typed one.
+        // A relative folder ("Apps\Hall") is taken from the current folder; one with a drive or
+        // a leading backslash is judged as written.
+        const OvString& asked = config.destinationOption;
+        const bool relative = asked[0] != L'\\' && !(asked.Length() >= 2 && asked[1] == L':');
+        wchar_t full[MAX_PATH + 1] = {};
+        const DWORD length = relative ? GetFullPathNameW(asked, MAX_PATH, full, nullptr) : 0;
+        config.installDirectory = EnsureTrailingBackslash(length > 0 && length <= MAX_PATH ? OvString(full) : asked);
+        OvLogWrite(L"CSelectPathPpg::InitializeDefaults",
+                   L"Destination from the command line (/Dir=): \"" + config.installDirectory + L"\"");
+    }
     OvLogWrite(L"CSelectPathPpg::InitializeDefaults",
                OvFormat(L"Default destination \"%s\" (portable %d, previous installation %d, installed \"%s\", stored "
                         L"\"%s\", description \"%s\")",

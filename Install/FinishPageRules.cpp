@@ -4,9 +4,9 @@ namespace FinishPageRules {
 
 bool ShouldSkip(bool silent, bool express, int outcome) { return silent || (express && outcome == kFinishRunProduct); }
 
-CheckBox OfferedCheckBox(bool restartNeeded, bool noRun)
+CheckBox OfferedCheckBox(bool restartNeeded, bool noRun, bool noRestart)
 {
-    if (restartNeeded) return kRestartCheckBox;
+    if (restartNeeded) return noRestart ? kNoCheckBox : kRestartCheckBox;
     return noRun ? kNoCheckBox : kRunCheckBox;
 }
 

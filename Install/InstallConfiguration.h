@@ -17,6 +17,18 @@ struct InstallConfiguration {
     bool noUpgrade = false;
     bool noRun = false;
     bool noDriver = false;
+    // Options for unattended deployment: no window at all (implies silent), never restart, show
+    // the option list and install nothing.
+    bool verySilent = false;
+    bool noRestart = false;
+    bool showHelp = false;
+    // /Dir=: the destination asked for on the command line ("" when none); /Log=: the log file.
+    OvString destinationOption;
+    OvString logOption;
+    // Pieces of the command line that named no option, and the switches of other installer
+    // families (/S, /quiet, /qn) taken as /Silent, as written.
+    OvStringArray unknownOptions;
+    OvStringArray silentAliases;
     bool filesDeferred = false;
     bool shellExtensionCopied = true;
     OvString installDirectory;
@@ -62,8 +74,12 @@ InstallConfiguration& InstallConfig();
 // Reads the command line (the arguments joined by blanks) into the record. Always true.
 bool ParseCommandLine(const wchar_t* text);
 // What the command line made of the record, for the log: "silent 1, upgrade 0, no associations 0,
-// no dependencies 0, no upgrade 0, no driver 0, no run 1; distributor id <id or (none)>".
+// no dependencies 0, no upgrade 0, no driver 0, no run 1, very silent 0, no restart 0, help 0;
+// distributor id <id or (none)>; destination <folder or (default)>; log <file or (default)>".
 OvString DescribeCommandLineOptions(const InstallConfiguration& config);
+// The value of the last /Log= option of the command line, or empty text; read before the tools
+// library (which writes the log) is loaded.
+OvString FindLogOption(const wchar_t* text);
 // Reads the distribution's settings (the installer's "Support\\" and "Library\\" folders, then
 // Install.xml beside the installer or one folder above it) into the record. Always true.
 bool ReadInstallXml();

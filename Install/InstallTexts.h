@@ -163,15 +163,19 @@ inline constexpr wchar_t kTextNotEnoughSpace[] = L"There is not enough free spac
 inline constexpr wchar_t kTextRequiresFreeSpace[] = L"%s installation requires at least 20 MB of free disk space.\r\n\r\n";
 inline constexpr wchar_t kTextSelectDifferentDrive[] = L"Please select a different drive or free more space on the selected drive.";
 
-// Wizard: headers of the pages after the destination page while they stand in for the real ones
-inline constexpr wchar_t kTextStandInCopySubtitle[] = L"Installing Dependencies";
-inline constexpr wchar_t kTextStandInCopyDescription[] = L"Please wait while Install Wizard installs dependencies.";
-inline constexpr wchar_t kTextStandInAssociationsSubtitle[] = L"File Associations";
-inline constexpr wchar_t kTextStandInShortcutsSubtitle[] = L"Create Shortcuts";
-inline constexpr wchar_t kTextStandInShortcutsDescription[] = L"Please select which shortcuts you would like to create.";
-inline constexpr wchar_t kTextStandInFinishSubtitle[] = L"Install Complete";
-inline constexpr wchar_t kTextStandInFinishDescription[] = L"Thank you for installing ";
-inline constexpr wchar_t kTextStandInNotInBuild[] = L"This step is not part of this build of the Install Wizard.";
+// Wizard: file associations page
+inline constexpr wchar_t kTextAssociationsSubtitle[] = L"File Associations";
+inline constexpr wchar_t kTextAssociationsDescription[] = L"Please select the file associations.";
+inline constexpr wchar_t kButtonSelectAll[] = L"Select All";
+inline constexpr wchar_t kButtonUnselectAll[] = L"Unselect All";
+inline constexpr wchar_t kButtonSelectDefault[] = L"Select Default";
+// The list's groups, in order
+inline constexpr wchar_t kTextGroupAudio[] = L"Audio";
+inline constexpr wchar_t kTextGroupImage[] = L"Image";
+inline constexpr wchar_t kTextGroupVideo[] = L"Video";
+inline constexpr wchar_t kTextGroupData[] = L"Data";
+inline constexpr wchar_t kTextGroupPlaylists[] = L"Playlists";
+inline constexpr wchar_t kTextGroupOther[] = L"Other";
 
 // Wizard: shortcuts page
 inline constexpr wchar_t kTextShortcutsSubtitle[] = L"Create Shortcuts";
@@ -212,3 +216,20 @@ inline constexpr wchar_t kStatusInstallingService[] = L"Installing Brisk Server 
 inline constexpr wchar_t kStatusInstallingShellIntegration[] = L"Installing %s Shell Integration";
 inline constexpr wchar_t kStatusInstallingPlugin[] = L"Installing plug-in '%s'";
 inline constexpr wchar_t kStatusInstallingDriver[] = L"Installing WDM driver";
+
+// Command-line help (/? and /Help)
+inline constexpr wchar_t kTitleCommandLineOptions[] = L"Install Wizard Options";
+inline constexpr wchar_t kTextCommandLineOptions[] = L"Options (a slash, then the name; case does not matter; values cannot contain \"/\"):\r\n\r\n"
+    L"/Silent\tinstall without questions, showing only the progress\r\n"
+    L"/VerySilent\tinstall without questions and without any window\r\n"
+    L"/Dir=<folder>\tinstall into this folder\r\n"
+    L"/Log=<file>\twrite the installation log to this file\r\n"
+    L"/NoRestart\tnever restart Windows (exit code 3010 when a restart is needed)\r\n"
+    L"/NoRun\tdo not start the program after the installation\r\n"
+    L"/Upgrade\tupdate without questions\r\n"
+    L"/NoUpgrade\tdo not take over the settings of the previous version\r\n"
+    L"/NoAssociations\tdo not register file types\r\n"
+    L"/NoDependencies\tdo not install the required system components\r\n"
+    L"/NoDriver\tdo not install the audio driver\r\n"
+    L"/DistributorID <id>\trecord the distributor\r\n"
+    L"/? or /Help\tshow this list and install nothing";

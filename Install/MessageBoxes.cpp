@@ -26,6 +26,15 @@ OvString TakeServiceText(IOvMessageBoxService* service, int id)
 // Shows the request, with the time-out and its answer when one applies.
 void Show(IOvMessageBoxService* service, MessageRequest& request, const wchar_t* timeoutAnswer)
 {
+    if (InstallConfig().verySilent) {
+        // No window at all: the box is logged as it would have been shown and answered at once.
+        OvString text(request.text);
+        text.Replace(L"\r\n", L" ");
+        OvLogReport(L"MessageBoxes", L"Very silent run: \"%s\" not shown: %s", OvString(request.title), text);
+        OvLogReport(L"MessageBoxes", L"Very silent run: \"%s\" answered %s", OvString(request.title), timeoutAnswer);
+        MessageRequest::Assign(request.answer, timeoutAnswer);
+        return;
+    }
     const int timeoutMs = MessageBoxTimeoutMs();
     if (timeoutMs > 0) {
         OvLogReport(L"MessageBoxes", L"Unattended run: \"%s\" answers %s after %d ms without an answer",

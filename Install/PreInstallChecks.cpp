@@ -103,8 +103,14 @@ bool CheckBrowser(OvProductInfo& product, Refusal& refusal)
     if (dialog.ControlAvailable() && dialog.Version() >= ParseVersion64(minimum)) return true;
     OvLogWrite(kScope, L"Internet Explorer is missing or older than " + minimum);
 
-    dialog.SetUnattendedTimeout(MessageBoxTimeoutMs());
-    const int result = dialog.DoModal(nullptr);
+    int result = 2;
+    if (InstallConfig().verySilent) {
+        OvLogReport(kScope, L"Very silent run: \"%s\" not shown; answered %s", dialog.GetTitle(),
+                    TranslateText(kButtonQuitSetup));
+    } else {
+        dialog.SetUnattendedTimeout(MessageBoxTimeoutMs());
+        result = dialog.DoModal(nullptr);
+    }
     OvLogReport(kScope, L"\"%s\" answered %d", dialog.GetTitle(), static_cast<int64_t>(result));
     if (result == 1) {
         OvLogWrite(kScope, L"Opening the browser download page");

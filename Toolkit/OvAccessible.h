@@ -1,6 +1,6 @@
 #pragma once
 // The accessible object of a toolkit window for screen readers and tests: its children are the
-// window's windowless controls (composite controls are objects of their own, the others simple
+// window's items when it has any (IOvAccessibleItems), then its windowless controls (composite controls are objects of their own, the others simple
 // elements numbered from 1). Any descendant may also be named by its own identifier (from
 // 0x10000), as the accessibility events of controls name them.
 
@@ -55,6 +55,9 @@ private:
     virtual ~OvAccessible() = default;
     // The window a child id names (this window for CHILDID_SELF), or null.
     OvWnd* Resolve(const VARIANT& child) const;
+    // The same, with items (IOvAccessibleItems): item is the item's index in the window answered,
+    // -1 for the window itself.
+    OvWnd* ResolveItem(const VARIANT& child, int& item) const;
     // The child id of a descendant as seen from this object, filled into result (an object for
     // a composite child with children).
     void Describe(OvWnd* descendant, VARIANT* result) const;

@@ -21,12 +21,20 @@ void PaintPlainBox(HDC dc, const RECT& box, int visual, int check, int share)
                                                                : OvButtonBase::StandardColour(36, RGB(32, 96, 192));
     drawing->DrawFrame(dc, box, frame, frame);
     const COLORREF mark = disabled ? frame : OvButtonBase::StandardColour(34, RGB(32, 32, 32));
+    OvCheckbox::PaintPlainMark(dc, box, check, mark, share);
+}
+
+}  // namespace
+
+void OvCheckbox::PaintPlainMark(HDC dc, const RECT& box, int check, COLORREF colour, int share)
+{
+    IOvTextDrawing* drawing = GetImageTextDrawing();
     const int w = box.right - box.left, h = box.bottom - box.top;
-    if (check == OvCheckbox::kMixed) {
+    if (check == kMixed) {
         const RECT bar = {box.left + w / 4, box.top + h / 2 - 1, box.right - w / 4, box.top + h / 2 + 1};
-        drawing->Fill(dc, bar, mark, share);
-    } else if (check == OvCheckbox::kChecked) {
-        HPEN pen = CreatePen(PS_SOLID, std::max(2, w / 8), mark);
+        if (drawing) drawing->Fill(dc, bar, colour, share);
+    } else if (check == kChecked) {
+        HPEN pen = CreatePen(PS_SOLID, std::max(2, w / 8), colour);
         HGDIOBJ old = SelectObject(dc, pen);
         const POINT tick[] = {{box.left + w / 4, box.top + h / 2}, {box.left + w * 2 / 5, box.top + h * 7 / 10},
                               {box.right - w / 4, box.top + h * 3 / 10}};
@@ -35,8 +43,6 @@ void PaintPlainBox(HDC dc, const RECT& box, int visual, int check, int share)
         DeleteObject(pen);
     }
 }
-
-}  // namespace
 
 OvCheckbox::OvCheckbox(const wchar_t* caption)
 {

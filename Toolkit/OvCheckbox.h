@@ -20,6 +20,8 @@ public:
 
     // The box size: the element's natural size, 16 x 16 without one (scaled).
     static SIZE BoxSize();
+    // The mark of a box drawn without skin pictures: a tick when checked, a bar when mixed.
+    static void PaintPlainMark(HDC dc, const RECT& box, int check, COLORREF colour, int share);
     // The preferred size within maxWidth (no limit when <= 0).
     SIZE PreferredSize(int maxWidth = 0) const;
 

@@ -6,6 +6,7 @@ foreach(folder "Kestrel Deck" "Kestrel Deck/Skins/Standard View" "System/Check V
 endforeach()
 file(COPY_FILE ${SETUP} "${DIST}/Setup.exe")
 file(COPY_FILE ${SETUP_WIZARD} "${DIST}/SetupWizard.dll")
+file(COPY_FILE ${STARTER} "${DIST}/Install Aurora Hall.exe")
 file(COPY_FILE ${TOOLS} "${DIST}/Kestrel Deck/OvTools.dll")
 file(COPY_FILE ${IMAGE} "${DIST}/Kestrel Deck/OvImage.dll")
 file(COPY_FILE ${READER} "${DIST}/Kestrel Deck/OvReader.dll")

@@ -60,6 +60,7 @@ add_custom_target(sample-dist ALL
     "-DSKIN=${OV_SKINS}/Standard View"
     -DSETUP=$<TARGET_FILE:Setup>
     -DSETUP_WIZARD=$<TARGET_FILE:SetupWizard>
+    -DSTARTER=$<TARGET_FILE:InstallStarter>
     -DTOOLS=$<TARGET_FILE:OvTools>
     -DIMAGE=$<TARGET_FILE:OvImage>
     -DREADER=$<TARGET_FILE:OvReader>
@@ -77,7 +78,7 @@ add_custom_target(sample-dist ALL
     -DICON=${OV_SAMPLE_ICON}
     -DPACKAGES=${OV_PACKAGES}
     -P ${PROJECT_SOURCE_DIR}/cmake/AssembleDistribution.cmake
-  DEPENDS skins Setup SetupWizard OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher PackageInstaller OvService OvCrashHandler
+  DEPENDS skins Setup SetupWizard InstallStarter OvTools OvImage OvReader AuroraHallMain AuroraCoreLauncher PackageInstaller OvService OvCrashHandler
           sample-media sample-packages OvMediaComponent OvAudioCodecs OvVideoCodecs OvSystemHelper DirectXSetup
   COMMENT "Assembling the sample distribution"
   VERBATIM)

@@ -25,7 +25,8 @@ wait_for "Accept" && shot welcome && press "Accept" || exit 1
 wait_for "Express" && press "Custom" "radio button" && shot setup-type && press "Next >" || exit 1
 wait_for "Normal install to a computer" && shot custom-setup-type && press "Next >" || exit 1
 wait_for "Destination Folder" && shot destination && echo "  destination: the proposed folder" && press "Next >" || exit 1
-wait_for "Installing Dependencies" && shot copy || exit 1
+# The copy page runs by itself and changes its header as it goes: its picture when it is caught.
+wait_for "Installing Dependencies" && shot copy
 for page in "File Associations:Next >" "Create Shortcuts:Next >" "Install Complete:Finish"; do
   wait_for "${page%%:*}" || exit 1
   slug=$(echo "${page%%:*}" | tr 'A-Z ' 'a-z-')

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs the installer on the sample distribution in a private Wine prefix and prints what happened.
+# Runs the installer on the sample distribution in a private Wine prefix, as a user does: through
+# "Install Aurora Hall.exe", which runs Setup.exe and then starts the product when asked to.
+# Prints what happened.
 # Options for the installer can be given in DEMO_ARGS (for example DEMO_ARGS="/silent").
 set -uo pipefail
 source "$(dirname "$0")/wine-env.sh"
@@ -20,9 +22,9 @@ cp -r "$OV_BUILD/sample-dist" "$dist"
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
-echo "Running C:\\Aurora Hall Distribution\\Setup.exe ${DEMO_ARGS:-}"
+echo "Running C:\\Aurora Hall Distribution\\Install Aurora Hall.exe ${DEMO_ARGS:-}"
 # shellcheck disable=SC2086
-wine "C:\\Aurora Hall Distribution\\Setup.exe" ${DEMO_ARGS:-} </dev/null >/dev/null 2>&1 &
+wine "C:\\Aurora Hall Distribution\\Install Aurora Hall.exe" ${DEMO_ARGS:-} </dev/null >/dev/null 2>&1 &
 setup=$!
 shot="$OV_BUILD/demo-screenshot.png"
 limit=${DEMO_TIMEOUT:-120}
@@ -43,13 +45,14 @@ if kill -0 $setup 2>/dev/null; then
 fi
 wait $setup
 rc=$?
-echo "Exit code: $rc"
+echo "Exit code: $rc (the installer's, passed on; the Unix status keeps its low 8 bits)"
 
 log=$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Local/Temp/"Orvane Install Wizard.log" \
          "$WINEPREFIX"/drive_c/users/*/Temp/"Orvane Install Wizard.log" 2>/dev/null | head -1)
 if [ -n "$log" ]; then
   echo "Log ($log), last lines:"
   tail -n 25 "$log" | sed 's/^/  /'
+  grep -q "InstallStarter: Started " "$log" && echo "The product's main program was started after the wizard."
 else
   echo "No log was written."
 fi

@@ -340,6 +340,48 @@ def header_parts():
     return [bar, arrows]
 
 
+def tree_parts():
+    """Tree: the list's background, the selected row and the expand button (collapsed, expanded);
+    Images: the check pictures a checkable list draws (Unchecked, Checked, GrayedCheck)."""
+    back = Element('Tree', 'Background', 16, 64, 1)
+    w, h = back.width * SCALE, back.height * SCALE
+    back.canvas.shape((0, 0, w, h), lambda px, py: -1, flat(rgb('#FFFFFF')))
+
+    selection = Element('Tree', 'Selection', 32, 20, 2, margins=(4, 4, 4, 4))
+    w, h = selection.width * SCALE, selection.height * SCALE
+    for state, (fill, border) in enumerate([('#DCE8FB', '#9DBCEB'), ('#E8ECF2', '#C9D0DA')]):
+        y = selection.frame(state)
+        framed_box(selection.canvas, 0.5, y + 0.5, w - 0.5, y + h - 0.5, 3 * SCALE, rgb(border), rgb(fill), rgb(fill))
+
+    button = Element('Tree', 'ExpandButton', 16, 16, 2)
+    s = 16 * SCALE
+    for state in range(2):
+        y = button.frame(state)
+        c = s / 2
+        d = 3.5 * SCALE
+        if state == 0:   # collapsed: a chevron pointing right
+            pts = [(c - d / 2 - 1, y + c - d), (c + d / 2 + 1, y + c), (c - d / 2 - 1, y + c + d)]
+        else:            # expanded: a chevron pointing down
+            pts = [(c - d, y + c - d / 2 - 1), (c, y + c + d / 2 + 1), (c + d, y + c - d / 2 - 1)]
+        button.canvas.shape((0, y, s, y + s), segments(pts, 0.8 * SCALE), flat(rgb('#4A5361')))
+
+    checks = []
+    for name in ('Unchecked', 'Checked', 'GrayedCheck'):
+        e = Element('Images', name, 16, 16, 1)
+        s = 16 * SCALE
+        if name == 'Unchecked':
+            framed_box(e.canvas, 1, 1, s - 1, s - 1, 3.5 * SCALE, BORDER, FACE, FACE_BOTTOM)
+        else:
+            e.canvas.shape((0, 0, s, s), rounded_box(1, 1, s - 1, s - 1, 3.5 * SCALE), flat(ACCENT))
+            if name == 'Checked':
+                e.canvas.shape((0, 0, s, s), segments([(8, 16.5), (13.5, 22), (24, 10.5)], 1.6 * SCALE / 2 + 0.6),
+                               flat(rgb('#FFFFFF')))
+            else:
+                e.canvas.shape((0, 0, s, s), rounded_box(8, 14.5, s - 8, 17.5, 1.5), flat(rgb('#FFFFFF')))
+        checks.append(e)
+    return [back, selection, button] + checks
+
+
 def warning_picture():
     """ART::Warning: an amber warning triangle with an exclamation mark (the browser warning)."""
     e = Element('ART', 'Warning', 32, 32, 1)
@@ -391,7 +433,7 @@ def main():
         write_skin(folder, [button()], {'Frame::Button': STYLES['Frame::Button']}, 'Sparse')
         return
     elements = [dialog_back(), button(), check_box(), radio_button(), progress('Back'), progress('Front')]
-    elements += scroll_parts() + header_parts() + [warning_picture()]
+    elements += scroll_parts() + header_parts() + tree_parts() + [warning_picture()]
     write_skin(folder, elements, STYLES, 'Standard View')
 
 

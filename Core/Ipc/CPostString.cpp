@@ -1,6 +1,6 @@
 #include "Core/Ipc/CPostString.h"
 
-#include "Core/Ipc/OvErrorText.h"
+#include "Core/Text/OvErrorText.h"
 #include "Core/Ipc/OvStringRing.h"
 #include "Core/Files/OvFileSystem.h"
 #include "Core/Runtime/OvProductPaths.h"

@@ -2,7 +2,7 @@
 
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvToolsInterface.h"
-#include "Core/Ipc/OvErrorText.h"
+#include "Core/Text/OvErrorText.h"
 #include "Core/Text/OvLog.h"
 
 OvNamedLock::OvNamedLock(const wchar_t* name) : name_(name) {}

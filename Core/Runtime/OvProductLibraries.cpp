@@ -5,6 +5,7 @@
 #include "Core/Files/OvFileSystem.h"
 #include "Core/Text/OvLog.h"
 #include "Core/Runtime/OvProductPaths.h"
+#include "Core/Runtime/OvToolsLogFile.h"
 #include "Core/Text/OvStringSearch.h"
 #include "Core/Text/OvStringFormat.h"
 
@@ -62,9 +63,19 @@ void AfterLoad(int index)
     LoaderState& s = State();
     HMODULE module = s.modules[index];
     if (index == kOvToolsLibrary) {
+        // The log file the program asked for, before the library writes its first line.
+        const OvString logFile = GetToolsLogFile();
+        auto setLogFile = Entry<SetOvToolsLogFileProc>(module, "SetOvToolsLogFile");
+        if (!logFile.IsEmpty() && setLogFile) setLogFile(logFile);
         auto entry = Entry<GetOvToolsDLLProc>(module, "GetOvToolsDLL");
         IOvTools* tools = entry ? entry(kOvToolsInterfaceVersion) : nullptr;
         if (tools) {
+            // The log first: the lines kept until now are older than anything the library
+            // writes while it initialises, so they come first.
+            if (IOvDiagnostics* log = tools->GetDiagnostics()) {
+                OvServices().log = log;
+                OvLogFlushPending();
+            }
             tools->Initialize(s.flags[index], ApplicationInstance());
             s.tools = tools;
             FillToolsSlots(tools);

@@ -213,7 +213,25 @@ struct IOvWindowServices {
 };
 
 // Services whose users arrive later; the library answers none for them until then.
-struct IOvImageService;
+// The image service: named pictures of the product's programs. Operations 0 to 10 serve the
+// product's own programs; the installer does not use them.
+struct IOvImageService {
+    virtual void* Reserved0() = 0;
+    virtual void* Reserved1() = 0;
+    virtual void* Reserved2() = 0;
+    virtual void* Reserved3() = 0;
+    virtual void* Reserved4() = 0;
+    virtual void* Reserved5() = 0;
+    virtual void* Reserved6() = 0;
+    virtual void* Reserved7() = 0;
+    virtual void* Reserved8() = 0;
+    virtual void* Reserved9() = 0;
+    virtual void* Reserved10() = 0;
+    // 11: the natural size (at 96 DPI) of a named image; false when there is none.
+    virtual bool GetImageSize(const wchar_t* name, SIZE& size) = 0;
+    // 12: draws a named image stretched into target at an opacity 0..255; false when there is none.
+    virtual bool DrawImage(HDC dc, const wchar_t* name, const RECT& target, int opacity) = 0;
+};
 struct IOvPluginContext;
 struct IOvTimingService;
 struct IOvRegistryKey;

@@ -172,6 +172,11 @@ void CInstallCompletion::PrepareFinish()
     restartRequired_ = IsRestartRequired(config_);
     config_.restartRequired = restartRequired_;
     finishMode_ = restartRequired_ ? kFinishRestart : config_.noRun ? kFinishNothing : kFinishRunProduct;
+    if (restartRequired_ && config_.noRestart) {
+        // Never restart: the restart is left to whoever started the installer (exit code 3010).
+        finishMode_ = kFinishNothing;
+        scope.Log(L"Restart required but not offered (/NoRestart): the exit code says that one is needed");
+    }
     scope.Log(OvFormat(L"Restart required: %s; finish mode %d (%s)", restartRequired_ ? L"yes" : L"no",
                        static_cast<int64_t>(finishMode_), ModeName(finishMode_)));
     config_.deferredFileOperations.RemoveAll();

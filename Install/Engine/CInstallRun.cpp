@@ -5,6 +5,7 @@
 #include "Core/Runtime/OvProductPaths.h"
 #include "Core/Text/OvLog.h"
 #include "Core/Text/OvStringFormat.h"
+#include "Install/Associations/CAssociationWriter.h"
 #include "Install/Engine/CComponentRegistrar.h"
 #include "Install/Engine/CInstallCleaner.h"
 #include "Install/Engine/DefaultSettings.h"
@@ -25,11 +26,6 @@ constexpr int kServerStopTimeoutMs = 5000;
 OvString WithBackslash(const OvString& folder)
 {
     return folder.IsEmpty() || folder.EndsWith(L"\\") ? folder : folder + L"\\";
-}
-
-void NotBuiltYet(const wchar_t* step)
-{
-    OvLogWrite(kScope, OvFormat(L"%s: not built yet", step));
 }
 
 using Wow64EnableProc = BOOLEAN(WINAPI*)(BOOLEAN);
@@ -324,7 +320,10 @@ void CInstallRun::InstallInputPlugin(const OvString& path)
 
 void CInstallRun::WriteRegistrySettings()
 {
-    NotBuiltYet(L"The association writer and the product's registry templates");
+    // Applied and announced to the shell when the writer is closed.
+    CAssociationWriter writer;
+    writer.applyOnClose = true;
+    writer.notifyOnClose = true;
 }
 
 void CInstallRun::WriteUninstallEntry()

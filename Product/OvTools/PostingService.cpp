@@ -1,6 +1,6 @@
 #include "Product/OvTools/PostingService.h"
 
-#include "Core/Ipc/OvErrorText.h"
+#include "Core/Text/OvErrorText.h"
 #include "Core/Ipc/OvNamedLock.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Product/OvTools/LogFile.h"

@@ -1,7 +1,7 @@
 #include "Product/OvTools/SkinService.h"
 
 #include "Core/Files/OvFileSystem.h"
-#include "Core/Ipc/OvErrorText.h"
+#include "Core/Text/OvErrorText.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Core/Xml/OvXmlDocument.h"
 #include "Product/OvTools/LogFile.h"

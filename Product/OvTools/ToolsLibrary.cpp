@@ -119,6 +119,12 @@ extern "C" __declspec(dllexport) IOvTools* GetOvToolsDLL(int version)
     return library;
 }
 
+// The log file the program asked for; called by the loader before the library's first line.
+extern "C" __declspec(dllexport) void SetOvToolsLogFile(const wchar_t* path)
+{
+    LogFile::SetRequestedFile(path);
+}
+
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved)
 {
     if (reason == DLL_PROCESS_ATTACH) {

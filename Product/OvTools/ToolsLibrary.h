@@ -3,6 +3,7 @@
 
 #include "Product/OvTools/ArchiveService.h"
 #include "Product/OvTools/FileSystemService.h"
+#include "Product/OvTools/ImageService.h"
 #include "Product/OvTools/LanguageService.h"
 #include "Product/OvTools/LogFile.h"
 #include "Product/OvTools/MessageBoxService.h"
@@ -30,7 +31,7 @@ public:
     IOvPostingService* GetPosting() override { return &posting_; }
     IOvLanguageService* GetLanguage() override { return &language_; }
     IOvSkinService* GetSkin() override { return &skin_; }
-    IOvImageService* GetImages() override { return nullptr; }
+    IOvImageService* GetImages() override { return &images_; }
     IOvPluginContext* GetPluginContext() override { return nullptr; }
     OvProductInfo* GetProductInfo(bool create) override;
     IOvTimingService* GetTiming() override { return nullptr; }
@@ -64,6 +65,7 @@ private:
     MessageBoxService boxes_;
     SkinService skin_;
     LanguageService language_;
+    ImageService images_{skin_};
     ThreadService threads_;
     ArchiveService archives_{log_};
     PostingService posting_{log_};

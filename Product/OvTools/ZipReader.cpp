@@ -1,7 +1,7 @@
 #include "Product/OvTools/ZipReader.h"
 
 #include "Core/Files/OvFileSystem.h"
-#include "Core/Ipc/OvErrorText.h"
+#include "Core/Text/OvErrorText.h"
 #include "Core/Text/OvPathText.h"
 #include "Core/Text/OvStringFormat.h"
 

@@ -13,13 +13,15 @@
 // PackageInstaller: "/RegDLL" and "/UnRegDLL" with an existing component path call its
 // DllRegisterServer or DllUnregisterServer (exit code 1 when that fails), and with the name
 // "Shell Extensions" are recorded as the shell extensions' registration; "/FinishInstall" carries
-// out the installer's finalize record (FinishInstall.h); the rest are recorded, exit code 0.
+// out the installer's finalize record (FinishInstall.h); "/RegFileAssociations" associates the
+// stored file types with the product (RegFileAssociations.h); the rest are recorded, exit code 0.
 // OvService: "/Stop" and "/Register" are recorded, exit code 0.
 // d3dx943: installs the DirectX components' library (DirectXSetup.h).
 
 #include "Product/StandIn/CommandReceiver.h"
 #include "Product/StandIn/DirectXSetup.h"
 #include "Product/StandIn/FinishInstall.h"
+#include "Product/StandIn/RegFileAssociations.h"
 
 #include <windows.h>
 
@@ -184,6 +186,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
         if (lstrcmpiW(first.c_str(), L"/FinishInstall") == 0) {
             Record(L"finish install: start");
             return FinishInstall();
+        }
+        if (lstrcmpiW(first.c_str(), L"/RegFileAssociations") == 0) {
+            Record(L"file associations: start");
+            return RegFileAssociations();
         }
         // "/RegDLL <path>": the path is the rest of the command line after the switch.
         std::wstring line = GetCommandLineW();

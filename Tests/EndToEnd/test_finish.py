@@ -78,7 +78,7 @@ class FinishTestCase(PrefixTestCase):
         self.press(TEXTS["kButtonAccept"])
         self.assertIsNotNone(self.wine.acc_wait(TITLE, TEXTS["kTextExpress"], "radio button", timeout_ms=30000))
         self.press("Next >")
-        self.wait_page(TEXTS["kTextStandInAssociationsSubtitle"], timeout=120)
+        self.wait_page(TEXTS["kTextAssociationsSubtitle"], timeout=120)
         self.press("Next >")
 
     def custom_to_finish(self):
@@ -92,7 +92,7 @@ class FinishTestCase(PrefixTestCase):
         self.press("Next >")
         self.wait_page(TEXTS["kTextDestinationSubtitle"])
         self.press("Next >")
-        for subtitle in (TEXTS["kTextStandInAssociationsSubtitle"], TEXTS["kTextStandInShortcutsSubtitle"]):
+        for subtitle in (TEXTS["kTextAssociationsSubtitle"], TEXTS["kTextShortcutsSubtitle"]):
             self.wait_page(subtitle, timeout=120)
             self.press("Next >")
         self.wait_page(FINISH)

@@ -31,7 +31,8 @@ class StartupTest(PrefixTestCase):
             "Install configuration read",
             'Command line: C:\\dist\\Setup.exe /silent/noRun /DistributorID XY12',
             "Command-line options: silent 1, upgrade 0, no associations 0, no dependencies 0, no upgrade 0, "
-            "no driver 0, no run 1; distributor id XY12",
+            "no driver 0, no run 1, very silent 0, no restart 0, help 0; distributor id XY12; destination (default); "
+            "log (default)",
             "SkinService::SetTitleBarIcon: Titlebar Icon",
             "SkinService::LoadSkin: C:\\dist\\Kestrel Deck\\Skins\\Standard View\\",
             "RunPreInstallChecks: Start",

@@ -21,9 +21,9 @@ SETUP_TYPE = TEXTS["kTextSetupTypeSubtitle"]
 DESTINATION = TEXTS["kTextDestinationSubtitle"]
 # The copy page's header once the install run has started (it stays so until the page ends).
 COPY = TEXTS["kTitleCopyingFiles"]
-ASSOCIATIONS = TEXTS["kTextStandInAssociationsSubtitle"]
-SHORTCUTS = TEXTS["kTextStandInShortcutsSubtitle"]
-FINISH = TEXTS["kTextStandInFinishSubtitle"]
+ASSOCIATIONS = TEXTS["kTextAssociationsSubtitle"]
+SHORTCUTS = TEXTS["kTextShortcutsSubtitle"]
+FINISH = TEXTS["kTitleInstallComplete"]
 EXPRESS, CUSTOM = TEXTS["kTextExpress"], TEXTS["kTextCustom"]
 NORMAL, PORTABLE = TEXTS["kTextNormalInstall"], TEXTS["kTextPortableInstall"]
 AUTO_INSTALL_BOX = TEXTS["kTextAutoInstallNextTime"]
@@ -460,7 +460,9 @@ class Keyboard(WizardTestCase):
         self.assertEqual(self.focus(), "Path")
         self.wine.key(TITLE, "Return")
         self.wait_page(ASSOCIATIONS, timeout=40)
-        self.assertEqual(self.focus(), "Next >")
+        # The page starts on its list; from the copy page on Enter is no Next: Tab to the bar's button.
+        self.assertEqual(self.focus(), ASSOCIATIONS)
+        self.tab_to("Next >")
         self.wine.key(TITLE, "Return")
         self.wait_page(SHORTCUTS)
         # The shortcuts and finish pages start on a check box, which takes Enter itself: Tab to the

@@ -43,7 +43,9 @@ std::wstring AccessibleTree::StateText(long state)
         {STATE_SYSTEM_UNAVAILABLE, L"unavailable"}, {STATE_SYSTEM_INVISIBLE, L"invisible"},
         {STATE_SYSTEM_PRESSED, L"pressed"},   {STATE_SYSTEM_READONLY, L"read-only"},
         {STATE_SYSTEM_LINKED, L"linked"},     {STATE_SYSTEM_TRAVERSED, L"visited"},
-        {STATE_SYSTEM_HOTTRACKED, L"hot tracked"},
+        {STATE_SYSTEM_HOTTRACKED, L"hot tracked"}, {STATE_SYSTEM_SELECTED, L"selected"},
+        {STATE_SYSTEM_EXPANDED, L"expanded"}, {STATE_SYSTEM_COLLAPSED, L"collapsed"},
+        {STATE_SYSTEM_OFFSCREEN, L"offscreen"},
     };
     std::wstring text;
     for (const auto& w : words) {

@@ -9,6 +9,8 @@
 //                                        value, delete it, run its command line and wait; one line each:
 //                                        "ran <name>\t<command>\texit <code>" (or "failed <error>")
 //   process-block                        print the install folder in this process's information block
+//   watch-windows MILLISECONDS           for that long, every visible top-level window of another
+//                                        process, once each: "<pid>\t<class>\t<title>"
 //   find-window [--title T] [--class C] [--timeout MS]      print the window handle
 //   window-texts [--title T] [--class C] [--timeout MS]     print the window's and its controls' texts
 //   press --button CAPTION [--title T] [--class C] [--timeout MS]
@@ -155,6 +157,40 @@ int HoldFile(const std::wstring& path, int seconds, bool shareRead)
     Print(L"held");
     Sleep(static_cast<DWORD>(seconds) * 1000);
     CloseHandle(file);
+    return 0;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+// Every visible top-level window seen during the given time (polled every 50 ms), once each:
+// "<process id>\t<class>\t<title>". The helper's own windows are left out.
+int WatchWindows(int milliseconds)
+{
+    std::map<std::wstring, bool> seen;
+    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    do {
+        std::vector<HWND> windows;
+        EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+        for (HWND window : windows) {
+            if (!IsWindowVisible(window)) continue;
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == GetCurrentProcessId()) continue;
+            wchar_t className[256] = {}, title[512] = {};
+            GetClassNameW(window, className, 256);
+            GetWindowTextW(window, title, 512);
+            const std::wstring line = std::to_wstring(process) + L"\t" + className + L"\t" + Escape(title);
+            if (!seen[line]) {
+                seen[line] = true;
+                Print(line);
+            }
+        }
+        Sleep(50);
+    } while (static_cast<int>(end - GetTickCount()) > 0);
     return 0;
 }
 
@@ -455,6 +491,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"hold-file")
         return argc >= 4 ? HoldFile(argv[2], _wtoi(argv[3]), argc >= 5 && std::wstring(argv[4]) == L"read") : 2;
     if (command == L"logon") return Logon();
+    if (command == L"watch-windows") return argc >= 3 ? WatchWindows(_wtoi(argv[2])) : 2;
     if (command == L"clipboard") return PrintClipboard();
 
     Options options;

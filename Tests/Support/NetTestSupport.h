@@ -7,6 +7,7 @@
 #include "Core/Runtime/OvProductPaths.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Tests/Support/BuildPaths.h"
+#include "Tests/Support/FileBytes.h"
 #include "Tests/Support/ToolsLoaded.h"
 
 #include <gtest/gtest.h>
@@ -21,27 +22,6 @@ inline std::string ServerBody(size_t size)
     std::string data(size, '\0');
     for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 31 + 7) % 251);
     return data;
-}
-
-inline std::string ReadWholeFile(const OvString& path)
-{
-    HANDLE file = CreateFileW(WithLongPathPrefix(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string data;
-    char block[65536];
-    DWORD read = 0;
-    while (ReadFile(file, block, sizeof block, &read, nullptr) && read > 0) data.append(block, read);
-    CloseHandle(file);
-    return data;
-}
-
-inline void WriteWholeFile(const OvString& path, const std::string& data)
-{
-    HANDLE file = CreateFileW(WithLongPathPrefix(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
-    CloseHandle(file);
 }
 
 // Whether a line of the log written under scope holds text.

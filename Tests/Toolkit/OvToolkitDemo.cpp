@@ -4,20 +4,21 @@
 // every click to its standard output and exits with the popup's result (1 OK, 2 Cancel,
 // -1 closed).
 //
-//   OvToolkitDemo.exe [title [skin folder]] [/gallery | /bars]
+//   OvToolkitDemo.exe [title [skin folder]] [/gallery | /bars | /report]
 //   OvToolkitDemo.exe --edit [title [skin folder]]   the edit page (Tests/Toolkit/EditDemo.cpp)
 //
 // A skin folder of "-" loads none. With /gallery the popup shows every basic control in every
 // visual state instead: buttons, check boxes, radio buttons, statics, pictures, progress bars and
 // the folder chooser, some held in a state (hover, pressed, disabled) and the rest live for the
 // mouse and the keys. With /bars it shows scroll bars, the header bar, middle-button scrolling
-// and a tooltip (DemoBarsPopup).
+// and a tooltip (DemoBarsPopup); with /report a checkable grouped list (DemoReportPopup).
 
 #include "Tests/Support/ConsoleLine.h"
 #include "Core/Runtime/OvProductLibraries.h"
 #include "Core/Runtime/OvProductPaths.h"
 #include "Tests/Support/TestButtonCtrl.h"
 #include "Tests/Toolkit/DemoBarsPopup.h"
+#include "Tests/Toolkit/DemoReportPopup.h"
 #include "Tests/Toolkit/EditDemo.h"
 #include "Toolkit/OvButton.h"
 #include "Toolkit/OvCheckbox.h"
@@ -383,12 +384,15 @@ int wmain(int argc, wchar_t** argv)
     OleInitialize(nullptr);
     bool gallery = false;
     bool bars = false;
+    bool report = false;
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i) {
         if (_wcsicmp(argv[i], L"/gallery") == 0)
             gallery = true;
         else if (_wcsicmp(argv[i], L"/bars") == 0)
             bars = true;
+        else if (_wcsicmp(argv[i], L"/report") == 0)
+            report = true;
         else
             args.push_back(argv[i]);
     }
@@ -415,7 +419,9 @@ int wmain(int argc, wchar_t** argv)
     }
     const std::wstring title = !args.empty() ? args[0] : std::wstring(gallery ? L"Controls Gallery" : L"Toolkit Demo");
     int result = 0;
-    if (bars) {
+    if (report) {
+        result = RunDemoReportPopup(title.c_str(), [](const wchar_t* line) { Say(line); });
+    } else if (bars) {
         result = RunDemoBarsPopup(title.c_str(), [](const wchar_t* line) { Say(line); });
     } else if (gallery) {
         GalleryPopup popup(title.c_str());

@@ -20,6 +20,7 @@ struct PageCase {
     int outcome;
     bool skipped;
     CheckBox box;
+    bool noRestart = false;
 };
 
 void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
@@ -34,12 +35,15 @@ TEST_P(FinishPageCaseTest, OutcomeSkipAndCheckBox)
     InstallConfiguration& config = InstallConfig();
     config.filesDeferred = c.restartNeeded;
     config.noRun = c.noRun;
+    config.noRestart = c.noRestart;
     CInstallCompletion completion(config);
     completion.PrepareFinish();
     const int outcome = completion.GetFinishMode();
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(ShouldSkip(c.silent, c.express, outcome), c.skipped);
-    EXPECT_EQ(OfferedCheckBox(c.restartNeeded, c.noRun), c.box);
+    EXPECT_EQ(OfferedCheckBox(c.restartNeeded, c.noRun, c.noRestart), c.box);
+    // A restart is needed either way: the exit code says so also when it is not offered.
+    EXPECT_EQ(completion.RestartRequired(), c.restartNeeded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"NoRunWithoutBox", false, true, false, false, kFinishNothing, false, kNoCheckBox},
         PageCase{"NoRunRestartStillOffered", true, true, false, false, kFinishRestart, false, kRestartCheckBox},
         PageCase{"SilentRun", false, false, true, false, kFinishRunProduct, true, kRunCheckBox},
-        PageCase{"SilentRestart", true, false, true, false, kFinishRestart, true, kRestartCheckBox}),
+        PageCase{"SilentRestart", true, false, true, false, kFinishRestart, true, kRestartCheckBox},
+        PageCase{"NoRestartRestartNotOffered", true, false, false, false, kFinishNothing, false, kNoCheckBox, true},
+        PageCase{"NoRestartExpressRestartShownWithoutBox", true, false, false, true, kFinishNothing, false, kNoCheckBox,
+                 true},
+        PageCase{"NoRestartNothingInUseRuns", false, false, false, false, kFinishRunProduct, false, kRunCheckBox, true}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST(FinishPageChoiceTest, CheckedBoxGivesItsOutcomeAndUncheckedNothing)

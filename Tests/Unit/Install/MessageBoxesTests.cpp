@@ -112,6 +112,7 @@ protected:
     void TearDown() override
     {
         InstallConfig().silent = false;
+        InstallConfig().verySilent = false;
         SetEnvironmentVariableW(kTestSeamsVariable, nullptr);
     }
     void SetTimeoutSeam(const wchar_t* ms)
@@ -189,6 +190,36 @@ TEST_F(MessageBoxes, SilentBoxesTakeTheHarmlessAnswerAfterTheTimeOut)
                              "\"Aurora Hall Open\" answered: No (no answer in time, the time-out answered)",
                              "\"Please Close Aurora Hall\" answered: OK (no answer in time, the time-out answered)"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+TEST_F(MessageBoxes, VerySilentBoxesAreLoggedAndAnsweredWithoutAWindow)
+{
+    InstallConfig().silent = true;
+    InstallConfig().verySilent = true;
+    SetTimeoutSeam(L"20000");
+    LogSince log;
+    std::atomic<bool> done{false}, seen{false};
+    std::thread watcher([&] {
+        while (!done) {
+            for (const wchar_t* title : {L"Copy Error", L"Aurora Hall Open", L"Please Close Aurora Hall"})
+                if (FindWindowW(nullptr, title)) seen = true;
+            Sleep(5);
+        }
+    });
+    EXPECT_FALSE(AskWithButtons(L"The file is in use.", L"Copy Error", L"Retry", L"Cancel"));
+    EXPECT_EQ(AskQuestion(L"Close it?\r\n\r\nNow.", L"Aurora Hall Open"), kAnswerNo);
+    ShowMessage(L"Could not close.", L"Please Close Aurora Hall");
+    done = true;
+    watcher.join();
+    EXPECT_FALSE(seen);
+    const std::string text = log.Text();
+    for (const char* line : {"Very silent run: \"Copy Error\" not shown: The file is in use.",
+                             "Very silent run: \"Copy Error\" answered Cancel",
+                             "Very silent run: \"Aurora Hall Open\" not shown: Close it?  Now.",
+                             "Very silent run: \"Aurora Hall Open\" answered No",
+                             "Very silent run: \"Please Close Aurora Hall\" answered OK"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("MessageBox: "), std::string::npos) << text;
 }
 
 TEST_F(MessageBoxes, AnAnswerBeforeTheTimeOutCounts)

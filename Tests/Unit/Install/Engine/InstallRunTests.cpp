@@ -220,7 +220,18 @@ TEST_F(InstallRun, WalksItsStepsInOrderAndInstallsTheDistribution)
     // The steps of later parts say so; the records are written.
     const std::vector<OvString> lines = log.Texts(L"CInstallRun::Run");
     EXPECT_FALSE(AnyLineHas(lines, L"Cleaning the installation directory: not built yet"));
-    EXPECT_TRUE(AnyLineHas(lines, L"registry templates: not built yet"));
+    // The registry settings: the association writer applied the product's classes (their
+    // commands name the launcher, a system file) and told the shell. Other runs of this prefix
+    // write the same classes, so the launcher is read from this run's log.
+    EXPECT_FALSE(AnyLineHas(lines, L"registry templates: not built yet"));
+    EXPECT_TRUE(AnyLineHas(log.Texts(L"CAssociationWriter::Apply"),
+                           OvString(L"Product key \"Zero.\", launcher \"") + GetSystemFolder() + L"Launch.exe\", program \"" +
+                               GetInstallFolder() + L"Main.exe\""));
+    EXPECT_TRUE(AnyLineHas(log.Texts(L"CAssociationWriter::Close"), L"The shell was told that associations changed"));
+    HKEY command = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, L"Zero..File\\shell\\open\\command", 0, KEY_READ, &command),
+              ERROR_SUCCESS);
+    if (command) RegCloseKey(command);
     EXPECT_TRUE(MachineKeyExists(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Install Run Test"));
     EXPECT_TRUE(MachineKeyExists(L"Software\\Orvane\\Aurora Core\\Installations"));
     EXPECT_TRUE(GetInstallFolder().EqualsNoCase(install_)) << GetInstallFolder().c_str();

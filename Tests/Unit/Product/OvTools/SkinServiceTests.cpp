@@ -67,6 +67,12 @@ const ElementCase kStandardElements[] = {
     {L"Scrollbar", L"Stump", 1, 16, 16},
     {L"List", L"HeaderBar", 4, 64, 24},
     {L"List", L"HeaderBarArrow", 4, 12, 12},
+    {L"Tree", L"Background", 1, 16, 64},
+    {L"Tree", L"Selection", 2, 32, 20},
+    {L"Tree", L"ExpandButton", 2, 16, 16},
+    {L"Images", L"Checked", 1, 16, 16},
+    {L"Images", L"GrayedCheck", 1, 16, 16},
+    {L"Images", L"Unchecked", 1, 16, 16},
     {L"ART", L"Warning", 1, 32, 32},
 };
 
@@ -99,7 +105,7 @@ TEST_F(SkinService, ElementsAreFoundByGroupAndNameAndByTheCombinedNameIgnoringCa
 
     const auto lines = log.Texts(L"SkinService::LoadSkin");
     bool named = false;
-    for (const OvString& line : lines) named = named || line.StartsWith(L"Skin Standard View loaded: 22 elements, 3 text styles");
+    for (const OvString& line : lines) named = named || line.StartsWith(L"Skin Standard View loaded: 28 elements, 3 text styles");
     EXPECT_TRUE(named) << (lines.empty() ? std::string("no lines") : Narrow(lines.back()));
 }
 
@@ -138,6 +144,45 @@ TEST_F(SkinService, PicturesDrawTheirColours)
     EXPECT_TRUE(Near(window.At(150, 0), RGB(255, 255, 255), 3)) << Hex(window.At(150, 0));
     EXPECT_TRUE(Near(window.At(0, 199), RGB(0xEE, 0xF1, 0xF5), 3)) << Hex(window.At(0, 199));
     EXPECT_TRUE(Near(window.At(299, 100), RGB(0xF7, 0xF8, 0xFA), 3)) << Hex(window.At(299, 100));
+}
+
+TEST_F(SkinService, TheImageServiceDrawsTheSkinsNamedImages)
+{
+    IOvImageService* images = GetToolsInterface(false)->GetImages();
+    ASSERT_NE(images, nullptr);
+    SIZE size = {0, 0};
+    // No skin yet: no images.
+    EXPECT_FALSE(images->GetImageSize(L"Checked", size));
+    ASSERT_TRUE(Load(L"Standard View"));
+    ASSERT_TRUE(images->GetImageSize(L"checked", size));
+    EXPECT_EQ(size.cx, 16);
+    EXPECT_EQ(size.cy, 16);
+    const COLORREF accent = RGB(0x2F, 0x6F, 0xDB);
+    const struct {
+        const wchar_t* name;
+        COLORREF corner;   // at (8, 8) of the picture drawn twice its size: inside the box
+        POINT mark;        // a point of the tick, the bar, or the middle
+        COLORREF markColour;
+    } cases[] = {
+        {L"Checked", accent, {14, 21}, RGB(255, 255, 255)},
+        {L"GrayedCheck", accent, {16, 16}, RGB(255, 255, 255)},
+        {L"Unchecked", RGB(0xF8, 0xF9, 0xFA), {16, 16}, RGB(0xF8, 0xF9, 0xFA)},
+    };
+    for (const auto& c : cases) {
+        Canvas canvas(32, 32, RGB(0, 0, 0));
+        ASSERT_TRUE(images->DrawImage(canvas.Dc(), c.name, RECT{0, 0, 32, 32}, 255)) << Narrow(c.name);
+        EXPECT_TRUE(Near(canvas.At(8, 8), c.corner, 10)) << Narrow(c.name) << " " << Hex(canvas.At(8, 8));
+        const COLORREF mark = canvas.At(c.mark.x, c.mark.y);
+        EXPECT_TRUE(Near(mark, c.markColour, 24)) << Narrow(c.name) << " " << Hex(mark);
+    }
+    Canvas none(8, 8, RGB(0, 0, 0));
+    EXPECT_FALSE(images->DrawImage(none.Dc(), L"Nothing", RECT{0, 0, 8, 8}, 255));
+    EXPECT_FALSE(images->DrawImage(none.Dc(), L"", RECT{0, 0, 8, 8}, 255));
+    EXPECT_FALSE(images->GetImageSize(nullptr, size));
+    EXPECT_EQ(none.At(4, 4), RGB(0, 0, 0));
+    // The sparse skin has none.
+    ASSERT_TRUE(Load(L"Sparse"));
+    EXPECT_FALSE(images->GetImageSize(L"Checked", size));
 }
 
 TEST_F(SkinService, StretchingKeepsTheMarginsAsDrawnAtTheNaturalSize)

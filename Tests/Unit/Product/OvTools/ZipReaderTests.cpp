@@ -6,6 +6,7 @@
 #include "Core/Text/OvStringFormat.h"
 #include "Product/OvTools/ZipReader.h"
 #include "Tests/Support/BuildPaths.h"
+#include "Tests/Support/FileBytes.h"
 #include "Tests/Support/ToolsLoaded.h"
 
 #include <gtest/gtest.h>
@@ -21,27 +22,6 @@ namespace {
 
 using Tree = std::map<std::wstring, std::string>;   // relative path (lower case) -> bytes, "<folder>"
 
-std::string ReadAll(const OvString& path)
-{
-    HANDLE file = CreateFileW(WithLongPathPrefix(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string data;
-    char block[65536];
-    DWORD read = 0;
-    while (ReadFile(file, block, sizeof block, &read, nullptr) && read > 0) data.append(block, read);
-    CloseHandle(file);
-    return data;
-}
-
-void WriteAll(const OvString& path, const std::string& data)
-{
-    HANDLE file = CreateFileW(WithLongPathPrefix(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
 void ListTree(const OvString& folder, const std::wstring& prefix, Tree& tree)
 {
     WIN32_FIND_DATAW found;
@@ -56,7 +36,7 @@ void ListTree(const OvString& folder, const std::wstring& prefix, Tree& tree)
             tree[key + L"\\"] = "<folder>";
             ListTree(folder + name.c_str() + L"\\", prefix + name + L"\\", tree);
         } else {
-            tree[key] = ReadAll(folder + name.c_str());
+            tree[key] = ReadWholeFile(folder + name.c_str());
         }
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -122,10 +102,10 @@ TEST_F(ZipReaderTest, WithoutFoldersEveryFileLandsInTheTarget)
     const OvString target = root_ + L"flat\\";
     ASSERT_TRUE(archives_->ExtractZip(Fixture(L"good", "zip-deflated"), target, false));
     const OvString expected = Expected("zip-deflated");
-    const Tree want = {{L"readme.txt", ReadAll(expected + L"readme.txt")},
+    const Tree want = {{L"readme.txt", ReadWholeFile(expected + L"readme.txt")},
                        {L"empty.txt", ""},
-                       {L"stored.bin", ReadAll(expected + L"data\\stored.bin")},
-                       {L"big.txt", ReadAll(expected + L"data\\deep\\big.txt")}};
+                       {L"stored.bin", ReadWholeFile(expected + L"data\\stored.bin")},
+                       {L"big.txt", ReadWholeFile(expected + L"data\\deep\\big.txt")}};
     EXPECT_EQ(ListTree(target), want);
 }
 
@@ -139,7 +119,7 @@ TEST_P(HostileArchiveTest, IsRefusedAndWritesNothing)
     const OvString target = parent + L"out\\";
     ASSERT_TRUE(CreateDirectoryW(parent, nullptr));
     ASSERT_TRUE(CreateDirectoryW(target, nullptr));
-    WriteAll(target + L"keep.txt", "kept");
+    WriteWholeFile(target + L"keep.txt", "kept");
     LogReader log;
 
     EXPECT_FALSE(archives_->ExtractZip(Fixture(L"hostile", GetParam()), target, true));
@@ -235,7 +215,7 @@ TEST(ZipEntryNames, RefusesWhatCouldLeaveTheTarget)
 // with nothing written; nothing ever appears outside the target.
 TEST_F(ZipReaderTest, SeededFuzzOfDamagedArchives)
 {
-    const std::string original = ReadAll(Fixture(L"good", "python-small"));
+    const std::string original = ReadWholeFile(Fixture(L"good", "python-small"));
     ASSERT_GT(original.size(), 100u);
     const Tree expected = ListTree(Expected("python-small"));
     const OvString archive = folder_ + L"fuzz.zip";
@@ -264,7 +244,7 @@ TEST_F(ZipReaderTest, SeededFuzzOfDamagedArchives)
             }
             }
         }
-        WriteAll(archive, data);
+        WriteWholeFile(archive, data);
         ZipReader reader;
         const bool ok = reader.Extract(archive, target, true);
         const Tree tree = ListTree(root_);

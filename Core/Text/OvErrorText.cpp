@@ -1,4 +1,4 @@
-#include "Core/Ipc/OvErrorText.h"
+#include "Core/Text/OvErrorText.h"
 
 #include "Core/Text/OvStringFormat.h"
 
