@@ -47,6 +47,9 @@ public:
             std::wstringstream parts(line);
             std::wstring field;
             while (std::getline(parts, field, L'\t')) fields.push_back(field);
+            // The association work adds a line for each of its decisions after its "start".
+            const std::wstring note = fields.size() >= 5 ? fields[4] : std::wstring();
+            if (note.rfind(L"file associations: ", 0) == 0 && note != L"file associations: start") continue;
             if (fields.size() >= 4 && fields[1].compare(0, folder_.size(), folder_) == 0)
                 calls.push_back({fields[1], fields[2], fields[3]});
         }
