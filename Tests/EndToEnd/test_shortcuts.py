@@ -11,7 +11,7 @@ import time
 import unittest
 
 from harness import EXIT_SUCCESS, SOURCE, TEXTS
-from test_wizard import COPY, CUSTOM, DESTINATION, EXPRESS, NORMAL, PORTABLE, SETUP_TYPE, TITLE, WizardTestCase
+from test_wizard import COPY_PAGE, CUSTOM, DESTINATION, EXPRESS, NORMAL, PORTABLE, SETUP_TYPE, TITLE, WizardTestCase
 
 PRODUCT = "Aurora Hall"
 FOLDER = "C:\\Program Files\\Orvane\\Aurora Hall\\"
@@ -76,7 +76,7 @@ class InstallationTestCase(WizardTestCase):
             objects = self.current_objects()
             pages = [o.name for o in objects if o.role == "property page"]
             buttons = {o.name: o for o in objects if o.role == "push button" and "unavailable" not in o.states}
-            if not pages or pages[0] in (COPY, DESTINATION) or not ({"Next >", "Finish"} & buttons.keys()):
+            if not pages or pages[0] in COPY_PAGE + (DESTINATION,) or not ({"Next >", "Finish"} & buttons.keys()):
                 time.sleep(0.3)
                 continue
             page = pages[0]

@@ -21,6 +21,8 @@ SETUP_TYPE = TEXTS["kTextSetupTypeSubtitle"]
 DESTINATION = TEXTS["kTextDestinationSubtitle"]
 # The copy page's header once the install run has started (it stays so until the page ends).
 COPY = TEXTS["kTitleCopyingFiles"]
+# The copy page's headers as its stages go: dependencies, the install run, the plug-in step.
+COPY_PAGE = (TEXTS["kTitleInstallingDependencies"], COPY, TEXTS["kTitleInstallingPlugins"])
 ASSOCIATIONS = TEXTS["kTextAssociationsSubtitle"]
 SHORTCUTS = TEXTS["kTextShortcutsSubtitle"]
 FINISH = TEXTS["kTitleInstallComplete"]
@@ -81,12 +83,14 @@ class WizardTestCase(PrefixTestCase):
         return pages[0].name
 
     def wait_page(self, subtitle, control=None, timeout=30, title=TITLE):
-        """Waits until the page with that header (and showing that control) is current."""
+        """Waits until the page with that header (one of them, for a tuple) and showing that
+        control is current."""
+        headers = subtitle if isinstance(subtitle, tuple) else (subtitle,)
         deadline = time.time() + timeout
         while time.time() < deadline:
             objects = self.visible(title)
             names = [o.name for o in objects]
-            if any(o.role == "property page" and o.name == subtitle for o in objects) and (control is None or control in names):
+            if any(o.role == "property page" and o.name in headers for o in objects) and (control is None or control in names):
                 return objects
             time.sleep(0.2)
         tail = "\n".join(self.wine.log_text().splitlines()[-8:])
@@ -392,7 +396,7 @@ class CountdownAndCancel(WizardTestCase):
         self.next()
         self.wait_page(SETUP_TYPE, EXPRESS)
         self.next()
-        objects = self.wait_page(COPY)
+        objects = self.wait_page(COPY_PAGE)
         buttons = {o.name: o for o in objects if o.role == "push button"}
         for name in ("< Back", "Next >", "Cancel"):
             self.assertIn("unavailable", buttons[name].states, name)
@@ -400,7 +404,7 @@ class CountdownAndCancel(WizardTestCase):
         self.assertTrue(focused is None or focused.role != "push button", focused)
         self.wine.key(TITLE, "Return", "Escape", "KP_Enter")
         time.sleep(1)
-        self.assertEqual(self.page(), COPY)
+        self.assertIn(self.page(), COPY_PAGE)
         self.assertTrue(self.setup.running())
         self.close_box()
         self.answer(TEXTS["kTitleCancelUnavailable"], "OK",
@@ -514,7 +518,7 @@ class Screenshots(WizardTestCase):
         self.wait_page(DESTINATION)
         shot("destination")
         self.next()
-        self.wait_page(COPY)
+        self.wait_page(COPY_PAGE)
         shot("copy")
         for name, subtitle in (("associations", ASSOCIATIONS), ("shortcuts", SHORTCUTS), ("finish", FINISH)):
             self.wait_page(subtitle)
