@@ -24,18 +24,6 @@ constexpr wchar_t kRemoteControlUrl[] = L"http://www.orvane.com/remote-control/"
 constexpr int kMaximumTypePairs = 4096;
 constexpr int kMaximumModuleText = 65536;
 
-OvString FromAnsi(const char* text)
-{
-    if (!text || !*text) return OvString();
-    const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (length <= 1) return OvString();
-    OvString result;
-    wchar_t* buffer = result.GetBuffer(length);
-    MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, length);
-    result.ReleaseBuffer(length - 1);
-    return result;
-}
-
 // A zero-ended text of the module, read at most to the limit.
 std::string ModuleText(const char* text)
 {
@@ -82,7 +70,7 @@ int __cdecl GirEvent(const char* event, int device, void*, int)
     char text[Girder::kTextBytes + 1] = {};
     GirCopyText(text, event, sizeof text);
     OvLogWrite(kGirderScope, OvFormat(L"Event \"%s\" from device %d (%d ms after the previous one); no host window",
-                                      FromAnsi(text), static_cast<int64_t>(device),
+                                      ModuleAnsiText(text), static_cast<int64_t>(device),
                                       static_cast<int64_t>(now - previous)));
     previous = now;
     return 0;
@@ -274,12 +262,12 @@ bool CInstallWAPlugin::InstallWinampInput(HMODULE module, const OvString& path)
         }
     });
     if (!read) return false;
-    const OvString pluginDescription = FromAnsi(description.c_str());
+    const OvString pluginDescription = ModuleAnsiText(description.c_str());
     if (name_.IsEmpty()) name_ = pluginDescription;
     OvLogWrite(kScope, OvFormat(L"%s: input plug-in \"%s\" with %d file-type groups", path, pluginDescription,
                                 static_cast<int64_t>(pairs.size())));
     for (const auto& [extensions, text] : pairs)
-        RegisterInputTypes(FromAnsi(extensions.c_str()), pluginDescription, FromAnsi(text.c_str()), path);
+        RegisterInputTypes(ModuleAnsiText(extensions.c_str()), pluginDescription, ModuleAnsiText(text.c_str()), path);
     return true;
 }
 
@@ -298,7 +286,7 @@ bool CInstallWAPlugin::InstallWinampDsp(HMODULE module, const OvString& path)
         OvLogWrite(kScope, path + L": winampDSPGetHeader2 gave no header");
         return false;
     }
-    const OvString text = FromAnsi(description.c_str());
+    const OvString text = ModuleAnsiText(description.c_str());
     if (name_.IsEmpty()) name_ = text;
     OvLogWrite(kScope, OvFormat(L"%s: DSP plug-in \"%s\"", path, text));
     return WriteDspKey(path, text);
@@ -439,19 +427,19 @@ bool CInstallWAPlugin::RegisterGirderPlugin(const OvString& path)
             versionProc(version, Girder::kTextBytes);
         }))
         return false;
-    const OvString pluginName = FromAnsi(name);
+    const OvString pluginName = ModuleAnsiText(name);
     if (pluginName.IsEmpty() || pluginName.Find(L'\\') >= 0) {
         scope.Log(path + L": the plug-in's name \"" + pluginName + L"\" cannot name a key");
         return false;
     }
-    scope.Log(OvFormat(L"%s: remote-control plug-in \"%s\" (%s), version %s", path, pluginName, FromAnsi(description),
-                       FromAnsi(version)));
+    scope.Log(OvFormat(L"%s: remote-control plug-in \"%s\" (%s), version %s", path, pluginName, ModuleAnsiText(description),
+                       ModuleAnsiText(version)));
     CRegistryWriter key(kGirderScope);
     if (!key.Create(CProductSettings::Root(), KeyPathOf(L"Plugins\\RemoteControl\\" + pluginName))) return true;
     key.SetNumber(L"GirderPlugin", 1);
     key.SetNumber(L"IVersion", 2);
     key.SetString(L"Company", L"Girder");
-    key.SetString(L"Version", FromAnsi(version));
+    key.SetString(L"Version", ModuleAnsiText(version));
     key.SetString(L"URL", kRemoteControlUrl);
     key.SetString(L"Copyright", L"Plugin Author");
     key.SetString(L"Filename", path);

@@ -7,6 +7,7 @@
 #include "Core/Text/OvPathText.h"
 #include "Core/Text/OvStringFormat.h"
 #include "Install/Engine/ProductSettings.h"
+#include "Install/Packages/OvPluginString.h"
 #include "Install/Packages/PluginGuard.h"
 
 #include <string>
@@ -21,18 +22,6 @@ constexpr int kDirectoryBuffer = 2080;
 intptr_t __cdecl HostCallback(VstEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
 {
     return opcode == Vst::kHostVersion ? Vst::kMaximumVersion : 0;
-}
-
-OvString FromAnsi(const char* text)
-{
-    if (!text || !*text) return OvString();
-    const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (length <= 1) return OvString();
-    OvString result;
-    wchar_t* buffer = result.GetBuffer(length);
-    MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, length);
-    result.ReleaseBuffer(length - 1);
-    return result;
 }
 
 bool HexToBytes(const OvString& text, std::vector<unsigned char>& bytes)
@@ -176,7 +165,7 @@ void CVSTHost::ReadPrograms()
         std::vector<char> buffer(Vst::kProgramNameBytes, 0);
         if (!Dispatch(L"the program name", Vst::kGetProgramName, 0, 0, buffer.data(), ignored)) return;
         buffer.back() = 0;
-        OvString name = FromAnsi(buffer.data());
+        OvString name = ModuleAnsiText(buffer.data());
         if (name.IsEmpty()) name = OvFormat(L"Unnamed Slot (%d)", static_cast<int64_t>(i));
         programs_.Add(name);
     }

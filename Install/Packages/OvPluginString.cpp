@@ -30,3 +30,15 @@ int OvPluginString::ReleaseBuffer(int length)
     target_.ReleaseBuffer(length);
     return target_.Length();
 }
+
+OvString ModuleAnsiText(const char* text)
+{
+    if (!text || !*text) return OvString();
+    const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 1) return OvString();
+    OvString result;
+    wchar_t* buffer = result.GetBuffer(length);
+    MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, length);
+    result.ReleaseBuffer(length - 1);
+    return result;
+}

@@ -20,3 +20,6 @@ public:
 private:
     OvString& target_;
 };
+
+// A zero-ended text a module gives in the system's ANSI code page; empty for none.
+OvString ModuleAnsiText(const char* text);
