@@ -92,17 +92,7 @@ bool CVSTHost::Open(const wchar_t* modulePath)
     {
         CurrentDirectoryChange directory(GetFolderOfPath(path_));
         ok = OpenEffect(path_);
-        if (!ok) {
-            if (effect_) {
-                intptr_t ignored = 0;
-                Dispatch(L"the close call", Vst::kClose, 0, 0, nullptr, ignored);
-            }
-            effect_ = nullptr;
-            if (module_) FreeLibrary(module_);
-            module_ = nullptr;
-            name_.Empty();
-            programs_.RemoveAll();
-        }
+        if (!ok) Close();
     }
     return ok;
 }
